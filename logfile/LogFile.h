@@ -1,0 +1,70 @@
+// An open log file: its log information, its byte positions, and buffered reading of one
+// record at a time (one system call per buffer refill, not per record).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "logfile/LogCreationTime.h"
+#include "logfile/LogMessage.h"
+#include "logfile/LogReadError.h"
+
+enum LogSeekOrigin { LOG_SEEK_BEGIN, LOG_SEEK_CURRENT, LOG_SEEK_END };
+
+class CLogFile {
+public:
+    CLogFile();
+    ~CLogFile();
+    CLogFile(const CLogFile&) = delete;
+    CLogFile& operator=(const CLogFile&) = delete;
+
+    // Opens the log at the full path (the three further arguments are unused and 0). Returns
+    // non-zero on success. Fails on a missing or unreadable file and on a file that does not
+    // start with the signature; GetErrorText then tells why. On success the position is 4
+    // and the log information (when the first record carries it) has been read.
+    int Open(const std::string& strPath, int nReserved1 = 0, int nReserved2 = 0,
+             int nReserved3 = 0);
+    void Close();
+    const std::string& GetErrorText() const { return m_strError; }
+
+    // The file descriptor, -1 while closed.
+    int GetHandle() const { return m_nFd; }
+    // The log's file name without its folder, and the path it was opened with.
+    std::string GetFileName() const;
+    const std::string& GetFilePath() const { return m_strPath; }
+
+    // The end position of the log's records: the file's length when it was opened.
+    std::uint64_t GetEndPosition() const { return m_nEndPosition; }
+    // The byte position of the next record to read.
+    std::uint64_t GetPosition() const { return m_nPosition; }
+    // Moves the read position; returns the new position. Throws CLogReadError for a
+    // position before the start of the file.
+    std::uint64_t Seek(std::int64_t nOffset, LogSeekOrigin nOrigin);
+
+    const std::string& GetHeaderText() const { return m_strHeaderText; }
+    const std::string& GetUeVersion() const { return m_strUeVersion; }
+    const CLogCreationTime& GetCreationTime() const { return m_creationTime; }
+
+    // Reads the record at the current position and moves past it. The message's data points
+    // into this object's buffer until the next read, seek or close. Throws CLogReadError for
+    // a header or data cut short by the end of the file, a data length above 16 MiB, or a
+    // failed read; the position then stays at the start of that record.
+    void ReadMessage(CLogMessage& message);
+
+private:
+    bool Fill(std::size_t nNeeded);
+    void ReadLogInformation();
+
+    int m_nFd = -1;
+    std::string m_strPath;
+    std::string m_strError;
+    std::uint64_t m_nEndPosition = 0;
+    std::uint64_t m_nPosition = 0;  // file position of m_buffer[m_nNext]
+    std::vector<std::uint8_t> m_buffer;
+    std::size_t m_nNext = 0;   // first unread byte in m_buffer
+    std::size_t m_nValid = 0;  // bytes of m_buffer that hold file data
+    std::string m_strHeaderText;
+    std::string m_strUeVersion;
+    CLogCreationTime m_creationTime;
+};

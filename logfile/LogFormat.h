@@ -1,0 +1,22 @@
+// Byte layout of a log file: the signature "QLG\x01", then records back to back, each a
+// 16-byte little-endian header (record type, index, frame kind, data length n) and n bytes
+// of data (none when n < 0).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+inline constexpr unsigned char kLogSignature[4] = {'Q', 'L', 'G', 0x01};
+inline constexpr std::size_t kLogSignatureSize = 4;
+inline constexpr std::size_t kLogRecordHeaderSize = 16;
+inline constexpr std::int32_t kLogMaxDataLength = 16 * 1024 * 1024;
+
+enum LogRecordType : std::int32_t {
+    LOG_RECORD_MESSAGE = 1,
+    LOG_RECORD_LOG_INFORMATION = 2,
+};
+
+enum LogFrameKind : std::int32_t {
+    LOG_FRAME_DIAGNOSTIC = 1,
+    LOG_FRAME_GKI_RECORD = 2,
+};

@@ -1,0 +1,117 @@
+#include "platform/TextOutputFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+constexpr std::size_t kBufferSize = 1 << 20;
+}
+
+CTextOutputFile::~CTextOutputFile() {
+    if (IsOpen()) {
+        Close();
+    }
+}
+
+bool CTextOutputFile::Open(const std::string& strPath) {
+    if (IsOpen()) {
+        Close();
+    }
+    m_bFailed = false;
+    m_strError.clear();
+    m_strPath = strPath;
+    m_nUsed = 0;
+    m_nBytesWritten = 0;
+    m_nFd = ::open(strPath.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (m_nFd < 0) {
+        m_strError = std::string("cannot open ") + strPath + ": " + std::strerror(errno);
+        return false;
+    }
+    m_buffer.resize(kBufferSize);
+    return true;
+}
+
+void CTextOutputFile::Fail(const char* pWhat, int nErrno) {
+    if (!m_bFailed) {
+        m_bFailed = true;
+        m_strError = std::string(pWhat) + " " + m_strPath + ": " + std::strerror(nErrno);
+    }
+}
+
+void CTextOutputFile::Append(const char* p, std::size_t n) {
+    m_nBytesWritten += n;
+    while (n > 0 && !m_bFailed) {
+        if (m_nUsed == m_buffer.size() && !Flush()) {
+            return;
+        }
+        std::size_t nChunk = std::min(n, m_buffer.size() - m_nUsed);
+        std::memcpy(m_buffer.data() + m_nUsed, p, nChunk);
+        m_nUsed += nChunk;
+        p += nChunk;
+        n -= nChunk;
+    }
+}
+
+void CTextOutputFile::WriteString(std::string_view text) {
+    if (!IsOpen() || m_bFailed) {
+        return;
+    }
+    const char* p = text.data();
+    const char* pEnd = p + text.size();
+    while (p < pEnd) {
+        const void* pFound = std::memchr(p, '\n', static_cast<std::size_t>(pEnd - p));
+        const char* pLineEnd = pFound ? static_cast<const char*>(pFound) : pEnd;
+        Append(p, static_cast<std::size_t>(pLineEnd - p));
+        if (!pFound) {
+            break;
+        }
+        Append("\r\n", 2);
+        p = pLineEnd + 1;
+    }
+}
+
+void CTextOutputFile::WriteRaw(std::string_view bytes) {
+    if (!IsOpen() || m_bFailed) {
+        return;
+    }
+    Append(bytes.data(), bytes.size());
+}
+
+bool CTextOutputFile::Flush() {
+    if (!IsOpen()) {
+        return !m_bFailed;
+    }
+    std::size_t nDone = 0;
+    while (nDone < m_nUsed && !m_bFailed) {
+        ssize_t nWritten = ::write(m_nFd, m_buffer.data() + nDone, m_nUsed - nDone);
+        if (nWritten < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            Fail("cannot write", errno);
+        } else if (nWritten == 0) {
+            Fail("cannot write", ENOSPC);
+        } else {
+            nDone += static_cast<std::size_t>(nWritten);
+        }
+    }
+    m_nUsed = 0;
+    return !m_bFailed;
+}
+
+bool CTextOutputFile::Close() {
+    if (!IsOpen()) {
+        return !m_bFailed;
+    }
+    Flush();
+    if (::close(m_nFd) != 0) {
+        Fail("cannot close", errno);
+    }
+    m_nFd = -1;
+    m_buffer.clear();
+    m_buffer.shrink_to_fit();
+    return !m_bFailed;
+}

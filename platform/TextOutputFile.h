@@ -1,0 +1,51 @@
+// A buffered text output file opened for appending: every "\n" written reaches the disk as
+// CR LF, every write goes to the end of the file, and a failed write is remembered so that
+// the caller can tell a complete file from a damaged one.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CTextOutputFile {
+public:
+    CTextOutputFile() = default;
+    ~CTextOutputFile();
+    CTextOutputFile(const CTextOutputFile&) = delete;
+    CTextOutputFile& operator=(const CTextOutputFile&) = delete;
+
+    // Opens the file for reading and writing, creating it when absent and keeping its
+    // contents when it exists. Returns false (with the system's reason in GetErrorText)
+    // when it cannot be opened.
+    bool Open(const std::string& strPath);
+    bool IsOpen() const { return m_nFd >= 0; }
+
+    // Appends the text, each "\n" as "\r\n". Does nothing once a write has failed.
+    void WriteString(std::string_view text);
+    // Appends bytes unchanged (the caller has already written its line ends as CR LF).
+    void WriteRaw(std::string_view bytes);
+
+    // Writes the buffer out. False when this or any earlier write failed.
+    bool Flush();
+    // Flushes and closes. False when any write since Open failed or the close failed.
+    bool Close();
+
+    bool HasFailed() const { return m_bFailed; }
+    const std::string& GetErrorText() const { return m_strError; }
+    const std::string& GetPath() const { return m_strPath; }
+    // Bytes accepted since Open (buffered or written).
+    std::uint64_t GetBytesWritten() const { return m_nBytesWritten; }
+
+private:
+    void Fail(const char* pWhat, int nErrno);
+    void Append(const char* p, std::size_t n);
+
+    int m_nFd = -1;
+    bool m_bFailed = false;
+    std::string m_strError;
+    std::string m_strPath;
+    std::vector<char> m_buffer;
+    std::size_t m_nUsed = 0;
+    std::uint64_t m_nBytesWritten = 0;
+};
