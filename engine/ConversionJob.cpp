@@ -1,0 +1,78 @@
+// Construction, destruction and the row buffer of a conversion job.
+#include "engine/ConversionJob.h"
+
+CConversionJob::CConversionJob(CViewer* pViewer)
+    : m_pViewer(pViewer), m_pLogReader(std::make_unique<CLogReader>()) {
+    m_pLogReader->m_pOwner = this;
+}
+
+CConversionJob::~CConversionJob() {
+    // A job never outlives its worker.
+    RequestStop();
+    JoinWorker();
+    m_selectedParams.clear();
+    ClearRows();
+    CloseFiles();
+}
+
+void CConversionJob::CloseFiles() {
+    if (m_bOutputOpen && m_outputFile.IsOpen()) {
+        m_outputFile.Close();
+    }
+    m_bOutputOpen = 0;
+    if (m_bLogOpen && m_pLogReader->GetHandle() != -1) {
+        m_pLogReader->m_logFile.Close();
+    }
+    m_bLogOpen = 0;
+}
+
+void CConversionJob::GetProgress(std::uint64_t& nPosition, std::uint64_t& nEnd) const {
+    nPosition = m_nProgressPosition.load(std::memory_order_relaxed);
+    nEnd = m_nProgressEnd.load(std::memory_order_relaxed);
+}
+
+void CConversionJob::PostConvertDone(ConversionResult nResult) {
+    if (m_pObserver) {
+        m_pObserver->OnConvertDone(nResult);
+    }
+}
+
+void CConversionJob::ClearRows() {
+    m_rows.Clear();
+    for (CExportCell& cell : m_currentRow.m_cells) {
+        cell.Clear();
+    }
+    m_pCurrentRow = nullptr;
+}
+
+void CConversionJob::StartFirstRow() {
+    ClearRows();
+    m_layout.Build(GetReferenceColumnName(m_nReferenceKind), m_selectedParams);
+    m_expandMemo.assign(m_selectedParams.size(), CExpandMemo());
+    AppendRow();
+}
+
+void CConversionJob::BuildColumnNames() {
+    m_columnNames.clear();
+    for (std::size_t nCell = 0; nCell < m_layout.GetCellCount(); ++nCell) {
+        m_columnNames.push_back(m_layout.GetName(nCell));
+    }
+    ++m_nColumnsVersion;
+}
+
+void CConversionJob::BuildRow(CExportRow& row) const {
+    row.m_cells.resize(m_layout.GetCellCount());
+    for (CExportCell& cell : row.m_cells) {
+        cell.Clear();
+    }
+}
+
+// Starts a new last row and makes it current; the row it follows is finished and goes to
+// the spool.
+void CConversionJob::AppendRow() {
+    if (m_pCurrentRow) {
+        m_rows.Append(*m_pCurrentRow);
+    }
+    BuildRow(m_currentRow);
+    m_pCurrentRow = &m_currentRow;
+}

@@ -1,0 +1,175 @@
+// A conversion job: the description of what to convert (written by the wizard or the
+// command line), job control (opening the log and the output, the worker thread, stop
+// requests, the outcome), the conversion loop, message decoding and parameter extraction,
+// and the output table with its CSV writer.
+//
+// The export window owns one job and reuses it for each conversion; the batch converter
+// owns one per log. The description members are written only while no worker runs; while
+// one runs, the two threads share only the stop event, the worker pointer and the outcome
+// call.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "catalogue/ExportParam.h"
+#include "decoder/MessageDecoder.h"
+#include "engine/ConversionResult.h"
+#include "engine/ExportRow.h"
+#include "engine/LogReader.h"
+#include "engine/ParamIndex.h"
+#include "engine/ReferenceKind.h"
+#include "engine/RowSpool.h"
+#include "engine/ValueList.h"
+#include "host/Viewer.h"
+#include "logfile/LogMessage.h"
+#include "platform/ManualResetEvent.h"
+#include "platform/TextOutputFile.h"
+
+class CColumnPlan;
+
+class CConversionJob {
+public:
+    explicit CConversionJob(CViewer* pViewer);
+    virtual ~CConversionJob();
+    CConversionJob(const CConversionJob&) = delete;
+    CConversionJob& operator=(const CConversionJob&) = delete;
+
+    // ---- The job description ----
+
+    // The host's viewer: the current log's name and path.
+    CViewer* m_pViewer;
+    // The decoder object of this job's owner; identifies GKI signals.
+    CMessageDecoder m_decoder;
+    // Private copies of the parameters to export, in the order of the user's choice.
+    CExportParamList m_selectedParams;
+    std::int32_t m_nReferenceKind = REF_MESSAGE_INDEX;
+    std::int32_t m_nTimeFormat = TS_TESSALY_SLOW;
+    std::int32_t m_bStartLimit = 0;
+    std::uint32_t m_nStartLimit = 0;
+    std::int32_t m_bEndLimit = 0;
+    std::uint32_t m_nEndLimit = 0;
+    // The finished rows of the output table; the row being filled is m_currentRow.
+    CRowSpool m_rows;
+    std::unique_ptr<CLogReader> m_pLogReader;
+    CTextOutputFile m_outputFile;
+    std::string m_strOutputFileName;
+    // Ends in a '/'.
+    std::string m_strOutputFolder;
+    std::int32_t m_bLogOpen = 0;
+    std::int32_t m_bOutputOpen = 0;
+    // The row that receives values and the reference; null before a job starts. Only the
+    // last row of the table is ever current.
+    CExportRow* m_pCurrentRow = nullptr;
+    // The column titles of the CSV body.
+    std::vector<std::string> m_columnNames;
+    // Non-null from the worker's launch until its last act.
+    std::atomic<std::thread*> m_pWorkerThread{nullptr};
+    CManualResetEvent m_stopEvent;
+
+    // ---- Set by the owner ----
+
+    // Who is told the outcome of each job.
+    void SetObserver(IConversionObserver* pObserver) { m_pObserver = pObserver; }
+    // Writes the next job's CSV to this file (opened for appending) instead of a new
+    // "Convert ..." file in the application's "Data Converter Files" folder. Empty: the
+    // default naming.
+    void SetOutputPath(const std::string& strPath) { m_strOutputPath = strPath; }
+    // How far the running job has read: the byte position and the end of the log.
+    void GetProgress(std::uint64_t& nPosition, std::uint64_t& nEnd) const;
+
+    // ---- Job control ----
+
+    // Starts a conversion of the host's current log with the description above. The outcome
+    // arrives through the observer, once.
+    void StartConversion();
+    void BuildOutputFolder();
+    void LaunchWorker();
+    static unsigned ConvertThreadProc(CConversionJob* pJob);
+    // Asks a running worker to stop before its next record.
+    bool RequestStop();
+    // Blocks until no worker runs, polling every 100 milliseconds.
+    void WaitForWorker();
+    // Blocks until the worker's thread has ended.
+    void JoinWorker();
+    // True while a worker runs.
+    bool IsRunning() const { return m_pWorkerThread.load() != nullptr; }
+
+    // ---- Conversion loop ----
+
+    void RunConversion();
+    void StartFirstRow();
+    void BuildColumnNames();
+    void ClearRows();
+    std::uint32_t GetMessageIndexRef(const CLogMessage& message) const;
+    std::uint32_t GetTimeStampRef(const CLogMessage& message, MessageKind nKind) const;
+    std::uint16_t GetSfnDiagRef(const CLogMessage& message) const;
+    bool PassesLimits(const CLogMessage& message, MessageKind nKind) const;
+
+    // ---- Message decoding and parameter extraction ----
+
+    MessageKind ClassifyMessage(const CLogMessage& message) const;
+    // Each finds the next selected parameter after nPrevious (-1: from the first) that the
+    // message carries, puts its values into the list and returns its position, or -1.
+    int ExtractDiagValues(const CLogMessage& message, CValueList& values, int nPrevious);
+    int ExtractDspValues(const CLogMessage& message, CValueList& values, int nPrevious);
+    int ExtractGkiValues(const CLogMessage& message, CValueList& values, int nPrevious);
+    static int FindNextParam(const CParamCandidates* pCandidates, int nPrevious);
+    void ReadParamValues(const std::uint8_t* pPayload, std::int64_t nLength, int nParam,
+                         CValueList& values);
+
+    // ---- Reference values ----
+
+    // The text of a raw time stamp in m_nTimeFormat; returns its length.
+    std::size_t FormatTimeStamp(std::uint32_t nCount, char* pOut) const;
+
+    // ---- Output table and CSV writer ----
+
+    void WriteHeaderLines();
+    void BuildRow(CExportRow& row) const;
+    // Starts a new last row and makes it current; the row before it is finished.
+    void AppendRow();
+    CExportCell* FindFreeCell(int nParam);
+    void PlaceValue(std::string_view value, int nParam);
+    void PlaceValues(const CValueList& values, int nParam);
+    void ExpandColumns(std::int32_t nCount, const std::string& strName);
+    void WriteBody();
+    void WriteRow(const CRowView& row, const CColumnPlan& plan);
+    static void AppendField(std::string& strLine, std::string_view text);
+
+protected:
+    // Tells the observer.
+    void PostConvertDone(ConversionResult nResult);
+
+private:
+    void FillReferenceCell(const CLogMessage& message, MessageKind nKind);
+    int Extract(MessageKind nKind, const CLogMessage& message, CValueList& values,
+                int nPrevious);
+    void CloseFiles();
+
+    IConversionObserver* m_pObserver = nullptr;
+    std::string m_strOutputPath;
+    std::unique_ptr<std::thread> m_pWorkerObject;
+    std::atomic<std::uint64_t> m_nProgressPosition{0};
+    std::atomic<std::uint64_t> m_nProgressEnd{0};
+
+    // Working state of a job, built at its start.
+    CExportRowLayout m_layout;
+    CExportRow m_currentRow;
+    CParamIndex m_index;
+    std::string m_strAppFolder;
+    // Bumped whenever the column list changes; with m_expandMemo it lets a repeated widening
+    // request that changed nothing skip the column search.
+    std::uint64_t m_nColumnsVersion = 0;
+    struct CExpandMemo {
+        std::uint64_t nVersion = ~std::uint64_t{0};
+        std::uint64_t nCounts = 0;  // bit n: a request for n columns changed nothing
+    };
+    std::vector<CExpandMemo> m_expandMemo;
+    std::string m_strLine;  // the CSV line being built
+};

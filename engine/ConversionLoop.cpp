@@ -1,0 +1,146 @@
+// The conversion loop: reads the log record by record from byte 4 to its end, a stop
+// request or an error; turns each message's selected parameters into rows; then writes the
+// CSV body, closes both files and reports the outcome.
+#include "engine/ConversionJob.h"
+#include "engine/MessageBytes.h"
+#include "engine/ReferenceText.h"
+
+std::uint32_t CConversionJob::GetMessageIndexRef(const CLogMessage& message) const {
+    return message.m_nIndex;
+}
+
+std::uint32_t CConversionJob::GetTimeStampRef(const CLogMessage& message, MessageKind nKind) const {
+    return ReadUInt32At(message.m_pData + (nKind == MSG_KIND_GKI ? 4 : 8));
+}
+
+std::uint16_t CConversionJob::GetSfnDiagRef(const CLogMessage& message) const {
+    return ReadUInt16At(message.m_pData + 2);
+}
+
+bool CConversionJob::PassesLimits(const CLogMessage& message, MessageKind nKind) const {
+    if (!m_bStartLimit && !m_bEndLimit) {
+        return true;
+    }
+    std::uint32_t nValue = 0;
+    switch (m_nReferenceKind) {
+        case REF_MESSAGE_INDEX:
+            nValue = GetMessageIndexRef(message);
+            break;
+        case REF_SFN_DIAG:
+            nValue = GetSfnDiagRef(message);
+            break;
+        default:
+            nValue = GetTimeStampRef(message, nKind);
+            break;
+    }
+    if (m_bStartLimit && nValue < m_nStartLimit) {
+        return false;
+    }
+    if (m_bEndLimit && nValue > m_nEndLimit) {
+        return false;
+    }
+    return true;
+}
+
+std::size_t CConversionJob::FormatTimeStamp(std::uint32_t nCount, char* pOut) const {
+    return FormatTimeStampText(nCount, m_nTimeFormat, pOut);
+}
+
+void CConversionJob::FillReferenceCell(const CLogMessage& message, MessageKind nKind) {
+    char text[kReferenceTextSize];
+    std::size_t nLength = 0;
+    switch (m_nReferenceKind) {
+        case REF_MESSAGE_INDEX:
+            nLength = FormatDecimal(GetMessageIndexRef(message), text);
+            break;
+        case REF_SFN_DIAG:
+            nLength = FormatSfn(GetSfnDiagRef(message), text);
+            break;
+        default:
+            nLength = FormatTimeStamp(GetTimeStampRef(message, nKind), text);
+            break;
+    }
+    m_pCurrentRow->m_cells[0].m_strValue.assign(text, nLength);
+}
+
+void CConversionJob::RunConversion() {
+    ConversionResult nResult = CONVERT_OK;
+    CLogFile& log = m_pLogReader->m_logFile;
+    CLogMessage message;
+    CValueList values;
+    m_rows.SetSpillFolder(m_strOutputFolder);
+    const std::uint64_t nEnd = log.GetEndPosition();
+    m_nProgressEnd.store(nEnd, std::memory_order_relaxed);
+    try {
+        m_pLogReader->Seek(4, LOG_SEEK_BEGIN);
+    } catch (...) {
+        nResult = CONVERT_ERRORS;
+    }
+
+    while (nResult == CONVERT_OK) {
+        const std::uint64_t nPosition = log.GetPosition();
+        m_nProgressPosition.store(nPosition, std::memory_order_relaxed);
+        if (nPosition >= nEnd) {
+            break;
+        }
+        if (m_stopEvent.IsSignalled()) {
+            nResult = CONVERT_STOPPED;
+            break;
+        }
+        try {
+            log.ReadMessage(message);
+            if (!message.m_pData || message.m_nDataLength <= 0 || message.m_nRecordType != 1) {
+                continue;
+            }
+            const MessageKind nKind = ClassifyMessage(message);
+            if (nKind == MSG_KIND_UNKNOWN || !PassesLimits(message, nKind)) {
+                continue;
+            }
+            // A message starts a row of its own only when its first parameter gives values;
+            // the values of later parameters go from the current row on.
+            bool bFirstCall = true;
+            int nPrevious = -1;
+            while (bFirstCall || nPrevious >= 0) {
+                values.Clear();
+                nPrevious = Extract(nKind, message, values, nPrevious);
+                if (values.IsEmpty()) {
+                    bFirstCall = false;
+                    continue;
+                }
+                if (bFirstCall) {
+                    AppendRow();
+                }
+                if (values.GetCount() == 1) {
+                    PlaceValue(values.Get(0), nPrevious);
+                } else {
+                    PlaceValues(values, nPrevious);
+                }
+                if (bFirstCall) {
+                    FillReferenceCell(message, nKind);
+                }
+                bFirstCall = false;
+            }
+        } catch (...) {
+            // A damaged record, or an error while processing it (also inside a formatting
+            // function): the rows so far are still written.
+            nResult = CONVERT_ERRORS;
+        }
+    }
+
+    try {
+        WriteBody();
+    } catch (...) {
+        nResult = CONVERT_ERRORS;
+    }
+    ClearRows();
+    if (!m_outputFile.Close()) {
+        // A body or header line that did not reach the disk is not a success.
+        nResult = CONVERT_ERRORS;
+    }
+    m_bOutputOpen = 0;
+    if (m_pLogReader->GetHandle() != -1) {
+        log.Close();
+    }
+    m_bLogOpen = 0;
+    PostConvertDone(nResult);
+}

@@ -1,0 +1,82 @@
+// The CSV output: four header lines when the job starts, the column line and every row when
+// it ends. Every field is enclosed in double quotes, a double quote inside it is doubled,
+// and a text ends at its first zero byte.
+#include <cstdio>
+#include <cstring>
+
+#include "engine/ColumnPlan.h"
+#include "engine/ConversionJob.h"
+
+namespace {
+
+// A text as a "%s" conversion sees it: up to its first zero byte.
+std::string_view UpToZero(std::string_view text) {
+    std::size_t nZero = text.find('\0');
+    return nZero == std::string_view::npos ? text : text.substr(0, nZero);
+}
+
+}  // namespace
+
+void CConversionJob::WriteHeaderLines() {
+    const CLogFile& log = m_pLogReader->m_logFile;
+    std::string strName = log.GetFileName();
+    if (strName.size() >= 4 && strName.compare(strName.size() - 4, 4, ".qlg") == 0) {
+        strName.erase(strName.size() - 4);
+    }
+    const CLogSystemTime& time = log.GetCreationTime().time;
+    char creation[96];
+    std::snprintf(creation, sizeof creation, "Log Creation Time:%d/%d/%d - %d:%d:%d\n\n\n",
+                  time.wDay, time.wMonth, time.wYear, time.wHour, time.wMinute, time.wSecond);
+
+    std::string strHeader;
+    strHeader.append("Log File Name: ").append(UpToZero(strName)).append("\n");
+    strHeader.append(UpToZero(log.GetHeaderText())).append("\n");
+    strHeader.append("UE Version: ").append(UpToZero(log.GetUeVersion())).append("\n");
+    strHeader.append(creation);
+    m_outputFile.WriteString(strHeader);
+}
+
+void CConversionJob::AppendField(std::string& strLine, std::string_view text) {
+    text = UpToZero(text);
+    strLine.append(strLine.empty() ? "\"" : ",\"");
+    for (;;) {
+        std::size_t nQuote = text.find('"');
+        if (nQuote == std::string_view::npos) {
+            strLine.append(text);
+            break;
+        }
+        strLine.append(text.substr(0, nQuote + 1)).push_back('"');
+        text.remove_prefix(nQuote + 1);
+    }
+    strLine.push_back('"');
+}
+
+void CConversionJob::WriteRow(const CRowView& row, const CColumnPlan& plan) {
+    m_strLine.clear();
+    for (std::size_t nColumn = 0; nColumn < plan.GetColumnCount(); ++nColumn) {
+        AppendField(m_strLine, plan.FindCellForColumn(nColumn, row));
+    }
+    m_strLine.push_back('\n');
+    m_outputFile.WriteString(m_strLine);
+}
+
+void CConversionJob::WriteBody() {
+    m_strLine.clear();
+    for (const std::string& strColumn : m_columnNames) {
+        AppendField(m_strLine, strColumn);
+    }
+    m_strLine.push_back('\n');
+    m_outputFile.WriteString(m_strLine);
+
+    CColumnPlan plan;
+    plan.Build(m_columnNames, m_layout);
+    CRowView view;
+    m_rows.Rewind();
+    while (m_rows.NextRow(m_layout.GetCellCount(), view)) {
+        WriteRow(view, plan);
+    }
+    if (m_pCurrentRow) {
+        view.SetFromRow(*m_pCurrentRow);
+        WriteRow(view, plan);
+    }
+}

@@ -1,0 +1,174 @@
+// Telling what kind of message a record holds, finding the selected parameters it carries,
+// and cutting their values out of it.
+//
+// Diagnostic frame (frame kind 1): sub-kind u16 at 0 (0 or 4 a diagnostic message, 5, 6, 7 a
+// GKI signal), the SFN counter at 2, the diagnostic ids at 4 and 6, the DIAG payload from 12;
+// a DSP message (a diagnostic message with a carrier's ids) has its 9-bit id at 12, its
+// payload length at 14 and its payload from 16; a GKI frame has its signal bytes from 8 and,
+// for sub-kind 7, a length at 16 that locates the payload. GKI signal record (frame kind 2):
+// the signal bytes from 0. No field is ever read outside the message's data.
+#include "engine/ConversionJob.h"
+#include "engine/MessageBytes.h"
+#include "engine/ReferenceText.h"
+
+namespace {
+
+// The data each kind is read by.
+constexpr std::int32_t kMinFrame = 8;
+constexpr std::int32_t kMinDiag = 12;
+constexpr std::int32_t kMinDsp = 16;
+constexpr std::int32_t kMinGkiFrame = 12;
+constexpr std::int32_t kMinGkiFrameLong = 20;
+constexpr std::int32_t kMinGkiRecord = 8;
+
+std::uint32_t DiagKeyOf(const std::uint8_t* pData) {
+    return CMessageDictionary::DiagKey(ReadUInt16At(pData + 4), ReadUInt16At(pData + 6));
+}
+
+}  // namespace
+
+MessageKind CConversionJob::ClassifyMessage(const CLogMessage& message) const {
+    const std::uint8_t* pData = message.m_pData;
+    const std::int32_t nLength = message.m_nDataLength;
+    if (!pData || nLength <= 0) {
+        return MSG_KIND_UNKNOWN;
+    }
+    if (message.m_nFrameKind == 1) {
+        if (nLength < kMinFrame) {
+            return MSG_KIND_UNKNOWN;
+        }
+        switch (ReadUInt16At(pData)) {
+            case 5:
+            case 6:
+                return nLength >= kMinGkiFrame ? MSG_KIND_GKI : MSG_KIND_UNKNOWN;
+            case 7:
+                return nLength >= kMinGkiFrameLong ? MSG_KIND_GKI : MSG_KIND_UNKNOWN;
+            case 0:
+            case 4:
+                // A diagnostic message with a carrier's ids is always a DSP message.
+                if (m_index.GetCarrier(DiagKeyOf(pData)) >= 0) {
+                    return nLength >= kMinDsp ? MSG_KIND_DSP : MSG_KIND_UNKNOWN;
+                }
+                return nLength >= kMinDiag ? MSG_KIND_DIAG : MSG_KIND_UNKNOWN;
+            default:
+                return MSG_KIND_UNKNOWN;
+        }
+    }
+    if (message.m_nFrameKind == 2) {
+        return nLength >= kMinGkiRecord ? MSG_KIND_GKI : MSG_KIND_UNKNOWN;
+    }
+    return MSG_KIND_UNKNOWN;
+}
+
+int CConversionJob::FindNextParam(const CParamCandidates* pCandidates, int nPrevious) {
+    if (!pCandidates) {
+        return -1;
+    }
+    for (std::uint32_t nParam : *pCandidates) {
+        if (static_cast<int>(nParam) > nPrevious) {
+            return static_cast<int>(nParam);
+        }
+    }
+    return -1;
+}
+
+int CConversionJob::ExtractDiagValues(const CLogMessage& message, CValueList& values,
+                                      int nPrevious) {
+    int nParam = FindNextParam(m_index.FindDiag(DiagKeyOf(message.m_pData)), nPrevious);
+    if (nParam >= 0) {
+        ReadParamValues(message.m_pData + 12, message.m_nDataLength - 12, nParam, values);
+    }
+    return nParam;
+}
+
+int CConversionJob::ExtractDspValues(const CLogMessage& message, CValueList& values,
+                                     int nPrevious) {
+    const std::uint8_t* pData = message.m_pData;
+    int nCarrier = m_index.GetCarrier(DiagKeyOf(pData));
+    std::uint16_t nDspId = ReadUInt16At(pData + 12) & 0x1FF;
+    int nParam = FindNextParam(m_index.FindDsp(nCarrier, nDspId), nPrevious);
+    if (nParam < 0) {
+        return -1;
+    }
+    std::int64_t nPayload = ReadUInt16At(pData + 14);
+    if (16 + nPayload <= message.m_nDataLength) {
+        ReadParamValues(pData + 16, nPayload, nParam, values);
+    }
+    return nParam;
+}
+
+int CConversionJob::ExtractGkiValues(const CLogMessage& message, CValueList& values,
+                                     int nPrevious) {
+    const std::uint8_t* pData = message.m_pData;
+    std::uint32_t nSignalId = 0;
+    std::int64_t nOffset = 0;
+    if (message.m_nFrameKind == 2) {
+        nSignalId = m_decoder.GetGkiRecordId(pData[0], pData + 1);
+        nOffset = std::int64_t{m_index.GetSignalHeaderSize()} + 1;
+    } else {
+        std::uint16_t nSubKind = ReadUInt16At(pData);
+        nSignalId = m_decoder.GetGkiFrameId(nSubKind, pData + 8);
+        if (nSubKind == 5) {
+            nOffset = std::int64_t{m_index.GetSignalHeaderSize()} + 8;
+        } else if (nSubKind == 6) {
+            nOffset = std::int64_t{m_index.GetFrameHeaderSize()} + 8;
+        } else {
+            std::int64_t nAlign = m_index.GetPackingMode() == 2 ? 4 : 2;
+            std::int64_t nLong = ReadUInt32At(pData + 16);
+            nLong = (nLong + nAlign - 1) / nAlign * nAlign;
+            nOffset = std::int64_t{m_index.GetFrameHeaderSize()} + 20 + nLong;
+        }
+    }
+    int nParam = FindNextParam(m_index.FindGki(nSignalId), nPrevious);
+    if (nParam >= 0 && nOffset >= 0 && nOffset <= message.m_nDataLength) {
+        ReadParamValues(pData + nOffset, message.m_nDataLength - nOffset, nParam, values);
+    }
+    return nParam;
+}
+
+int CConversionJob::Extract(MessageKind nKind, const CLogMessage& message, CValueList& values,
+                            int nPrevious) {
+    switch (nKind) {
+        case MSG_KIND_DIAG:
+            return ExtractDiagValues(message, values, nPrevious);
+        case MSG_KIND_DSP:
+            return ExtractDspValues(message, values, nPrevious);
+        case MSG_KIND_GKI:
+            return ExtractGkiValues(message, values, nPrevious);
+        default:
+            return -1;
+    }
+}
+
+void CConversionJob::ReadParamValues(const std::uint8_t* pPayload, std::int64_t nLength,
+                                     int nParam, CValueList& values) {
+    const CExportParam& param = *m_selectedParams[static_cast<std::size_t>(nParam)];
+    if (param.m_bUseFunction) {
+        if (OstrellFormatFunction pFunction = m_index.GetFunction(static_cast<std::size_t>(nParam))) {
+            pFunction(pPayload, static_cast<std::int32_t>(nLength), values.GetFormatterList());
+        }
+        return;
+    }
+    const std::int64_t o = param.m_nOffset;
+    const std::int64_t s = param.m_nSize;
+    if (o < 0 || s < 0 || o >= nLength || o + s > nLength) {
+        return;
+    }
+    const std::uint8_t* pField = pPayload + o;
+    char text[kReferenceTextSize];
+    switch (s) {
+        case 1:
+            values.Append(std::string_view(text, FormatDecimal(pField[0], text)));
+            break;
+        case 2:
+            values.Append(std::string_view(text, FormatDecimal(ReadUInt16At(pField), text)));
+            break;
+        case 4:
+            values.Append(std::string_view(text, FormatDecimal(ReadUInt32At(pField), text)));
+            break;
+        default:
+            values.Append(std::string_view(reinterpret_cast<const char*>(pField),
+                                           static_cast<std::size_t>(s)));
+            break;
+    }
+}

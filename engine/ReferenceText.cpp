@@ -1,0 +1,75 @@
+#include "engine/ReferenceText.h"
+
+#include <cstring>
+
+namespace {
+
+// Writes nValue in decimal with at least nMinDigits digits (leading zeros).
+std::size_t WriteDecimal(std::uint64_t nValue, unsigned nMinDigits, char* pOut) {
+    char digits[24];
+    std::size_t n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + nValue % 10);
+        nValue /= 10;
+    } while (nValue != 0);
+    while (n < nMinDigits) {
+        digits[n++] = '0';
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        pOut[i] = digits[n - 1 - i];
+    }
+    return n;
+}
+
+// minutes:seconds.milliseconds.microseconds[.tenths] from a time in tenths of a microsecond
+// (bTenths) or in microseconds.
+std::size_t WriteClockText(std::uint64_t nTime, bool bTenths, char* pOut) {
+    std::uint64_t nMicroseconds = bTenths ? nTime / 10 : nTime;
+    std::size_t n = WriteDecimal(nMicroseconds / 60000000, 2, pOut);
+    pOut[n++] = ':';
+    n += WriteDecimal((nMicroseconds / 1000000) % 60, 2, pOut + n);
+    pOut[n++] = '.';
+    n += WriteDecimal((nMicroseconds / 1000) % 1000, 3, pOut + n);
+    pOut[n++] = '.';
+    n += WriteDecimal(nMicroseconds % 1000, 3, pOut + n);
+    if (bTenths) {
+        pOut[n++] = '.';
+        n += WriteDecimal(nTime % 10, 1, pOut + n);
+    }
+    return n;
+}
+
+}  // namespace
+
+std::size_t FormatDecimal(std::uint64_t nValue, char* pOut) { return WriteDecimal(nValue, 1, pOut); }
+
+std::size_t FormatSfn(std::uint32_t nCounter, char* pOut) {
+    static const char kHexDigits[] = "0123456789abcdef";
+    char digits[8];
+    std::size_t n = 0;
+    do {
+        digits[n++] = kHexDigits[nCounter & 0xF];
+        nCounter >>= 4;
+    } while (nCounter != 0);
+    while (n < 4) {
+        digits[n++] = '0';
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        pOut[i] = digits[n - 1 - i];
+    }
+    return n;
+}
+
+std::size_t FormatTimeStampText(std::uint32_t nCount, std::int32_t nTimeFormat, char* pOut) {
+    const std::uint64_t t = nCount;
+    switch (nTimeFormat) {
+        case 0:  // TS_TESSALY_FAST: 3,250,000 counts per second, shown to a tenth of a us
+            return WriteClockText(t * 10000000 / 3250000, true, pOut);
+        case 1:  // TS_TESSALY_SLOW: 32,768 counts per second, shown to the microsecond
+            return WriteClockText((t * 1000000) >> 15, false, pOut);
+        case 2:  // TS_MARROQ: 3,686 counts per millisecond, rounded to the nearest tenth
+            return WriteClockText((t * 10000 + 1843) / 3686, true, pOut);
+        default:  // TS_TICKS and unknown formats: the raw count
+            return WriteDecimal(t, 1, pOut);
+    }
+}

@@ -1,0 +1,18 @@
+// The texts of the reference column: message indexes and tick counts in decimal, SFN
+// counters as four hexadecimal digits, and UE time stamps in the four clock formats.
+// Each writes into a caller's buffer (no allocation) and returns the text's length.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Large enough for every text below.
+inline constexpr std::size_t kReferenceTextSize = 32;
+
+// "%lu"
+std::size_t FormatDecimal(std::uint64_t nValue, char* pOut);
+// "%4.4x": at least four lower-case hexadecimal digits.
+std::size_t FormatSfn(std::uint32_t nCounter, char* pOut);
+// The time stamp count in the given TimeStampFormat; TS_TICKS and any unknown format give the
+// count in decimal.
+std::size_t FormatTimeStampText(std::uint32_t nCount, std::int32_t nTimeFormat, char* pOut);

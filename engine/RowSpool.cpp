@@ -1,0 +1,259 @@
+#include "engine/RowSpool.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t kReadChunk = 1 << 20;
+constexpr std::size_t kMaxVarint = 10;
+
+void PutVarint(std::string& out, std::uint64_t nValue) {
+    while (nValue >= 0x80) {
+        out.push_back(static_cast<char>((nValue & 0x7F) | 0x80));
+        nValue >>= 7;
+    }
+    out.push_back(static_cast<char>(nValue));
+}
+
+// Reads a varint at p (below pEnd); false when it is cut short or too long.
+bool GetVarint(const char*& p, const char* pEnd, std::uint64_t& nValue) {
+    nValue = 0;
+    for (unsigned nShift = 0; p < pEnd && nShift < 64; nShift += 7) {
+        unsigned char b = static_cast<unsigned char>(*p++);
+        nValue |= static_cast<std::uint64_t>(b & 0x7F) << nShift;
+        if (!(b & 0x80)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void PutText(std::string& out, const std::string& text) {
+    PutVarint(out, text.size());
+    out.append(text);
+}
+
+// An unnamed file in the folder, gone as soon as it is closed; -1 when none can be made.
+int CreateUnnamedFile(const std::string& strFolder) {
+    if (strFolder.empty()) {
+        return -1;
+    }
+#ifdef O_TMPFILE
+    int nFd = ::open(strFolder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (nFd >= 0) {
+        return nFd;
+    }
+#endif
+    std::string strTemplate = strFolder + "/.ostrell-rows-XXXXXX";
+    nFd = ::mkstemp(strTemplate.data());
+    if (nFd >= 0) {
+        ::unlink(strTemplate.c_str());
+        ::fcntl(nFd, F_SETFD, FD_CLOEXEC);
+    }
+    return nFd;
+}
+
+}  // namespace
+
+void CRowView::Reset(std::size_t nCells) {
+    m_values.assign(nCells, std::string_view());
+    m_subCounts.assign(nCells, 0);
+    m_subStarts.assign(nCells, 0);
+    m_subValues.clear();
+}
+
+void CRowView::SetFromRow(const CExportRow& row) {
+    Reset(row.m_cells.size());
+    for (std::size_t nCell = 0; nCell < row.m_cells.size(); ++nCell) {
+        const CExportCell& cell = row.m_cells[nCell];
+        m_values[nCell] = cell.m_strValue;
+        m_subStarts[nCell] = static_cast<std::uint32_t>(m_subValues.size());
+        m_subCounts[nCell] = cell.GetSubCellCount();
+        for (std::uint32_t i = 0; i < cell.GetSubCellCount(); ++i) {
+            m_subValues.emplace_back(cell.GetSubCell(i));
+        }
+    }
+}
+
+CRowSpool::CRowSpool(std::size_t nMemoryLimit) : m_nMemoryLimit(nMemoryLimit) {}
+
+CRowSpool::~CRowSpool() { Clear(); }
+
+void CRowSpool::Clear() {
+    if (m_nSpillFd >= 0) {
+        ::close(m_nSpillFd);
+        m_nSpillFd = -1;
+    }
+    m_bSpillFailed = false;
+    m_memory.clear();
+    m_nSpilledBytes = 0;
+    m_nRows = 0;
+    m_readBuffer.clear();
+    m_nReadNext = 0;
+    m_nReadFileOffset = 0;
+    m_nReadMemoryOffset = 0;
+}
+
+void CRowSpool::Append(const CExportRow& row) {
+    // A row: the length of its entry, the number of cells that hold something, then for each
+    // of them its position, its number of sub-cells and its text(s).
+    m_scratch.clear();
+    std::uint64_t nUsed = 0;
+    for (const CExportCell& cell : row.m_cells) {
+        nUsed += cell.IsFree() ? 0 : 1;
+    }
+    PutVarint(m_scratch, nUsed);
+    for (std::size_t nCell = 0; nCell < row.m_cells.size(); ++nCell) {
+        const CExportCell& cell = row.m_cells[nCell];
+        if (cell.IsFree()) {
+            continue;
+        }
+        PutVarint(m_scratch, nCell);
+        PutVarint(m_scratch, cell.GetSubCellCount());
+        if (cell.GetSubCellCount() == 0) {
+            PutText(m_scratch, cell.m_strValue);
+        }
+        for (std::uint32_t i = 0; i < cell.GetSubCellCount(); ++i) {
+            PutText(m_scratch, cell.GetSubCell(i));
+        }
+    }
+    PutVarint(m_memory, m_scratch.size());
+    m_memory.append(m_scratch);
+    ++m_nRows;
+    if (m_memory.size() >= m_nMemoryLimit && !m_bSpillFailed) {
+        SpillMemory();
+    }
+}
+
+void CRowSpool::SpillMemory() {
+    if (m_nSpillFd < 0) {
+        m_nSpillFd = CreateUnnamedFile(m_strSpillFolder);
+        if (m_nSpillFd < 0) {
+            const char* pTemp = std::getenv("TMPDIR");
+            m_nSpillFd = CreateUnnamedFile(pTemp && *pTemp ? pTemp : "/tmp");
+        }
+        if (m_nSpillFd < 0) {
+            m_bSpillFailed = true;
+            return;
+        }
+    }
+    std::size_t nDone = 0;
+    while (nDone < m_memory.size()) {
+        ssize_t n = ::pwrite(m_nSpillFd, m_memory.data() + nDone, m_memory.size() - nDone,
+                             static_cast<off_t>(m_nSpilledBytes + nDone));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            // Keep what could not be written in memory, and stop spilling.
+            m_bSpillFailed = true;
+            break;
+        }
+        nDone += static_cast<std::size_t>(n);
+    }
+    m_nSpilledBytes += nDone;
+    m_memory.erase(0, nDone);
+}
+
+void CRowSpool::Rewind() {
+    m_readBuffer.clear();
+    m_nReadNext = 0;
+    m_nReadFileOffset = 0;
+    m_nReadMemoryOffset = 0;
+}
+
+bool CRowSpool::EnsureReadable(std::size_t nBytes) {
+    if (m_nReadNext > 0 && m_readBuffer.size() - m_nReadNext < nBytes) {
+        m_readBuffer.erase(0, m_nReadNext);
+        m_nReadNext = 0;
+    }
+    while (m_readBuffer.size() - m_nReadNext < nBytes) {
+        if (m_nReadFileOffset < m_nSpilledBytes) {
+            std::size_t nWant = static_cast<std::size_t>(
+                std::min<std::uint64_t>(std::max(kReadChunk, nBytes),
+                                        m_nSpilledBytes - m_nReadFileOffset));
+            std::size_t nOld = m_readBuffer.size();
+            m_readBuffer.resize(nOld + nWant);
+            ssize_t n = ::pread(m_nSpillFd, m_readBuffer.data() + nOld, nWant,
+                                static_cast<off_t>(m_nReadFileOffset));
+            if (n < 0 && errno == EINTR) {
+                m_readBuffer.resize(nOld);
+                continue;
+            }
+            if (n <= 0) {
+                m_readBuffer.resize(nOld);
+                throw std::runtime_error(std::string("cannot read back the converted rows: ") +
+                                         (n < 0 ? std::strerror(errno) : "file cut short"));
+            }
+            m_readBuffer.resize(nOld + static_cast<std::size_t>(n));
+            m_nReadFileOffset += static_cast<std::uint64_t>(n);
+        } else if (m_nReadMemoryOffset < m_memory.size()) {
+            std::size_t nWant = std::min(std::max(kReadChunk, nBytes),
+                                         m_memory.size() - m_nReadMemoryOffset);
+            m_readBuffer.append(m_memory, m_nReadMemoryOffset, nWant);
+            m_nReadMemoryOffset += nWant;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CRowSpool::NextRow(std::size_t nCells, CRowView& view) {
+    EnsureReadable(kMaxVarint);
+    if (m_nReadNext == m_readBuffer.size()) {
+        return false;
+    }
+    const char* p = m_readBuffer.data() + m_nReadNext;
+    const char* pEnd = m_readBuffer.data() + m_readBuffer.size();
+    std::uint64_t nLength = 0;
+    if (!GetVarint(p, pEnd, nLength)) {
+        throw std::runtime_error("converted rows are damaged");
+    }
+    std::size_t nHeader = static_cast<std::size_t>(p - (m_readBuffer.data() + m_nReadNext));
+    if (!EnsureReadable(nHeader + nLength)) {
+        throw std::runtime_error("converted rows are cut short");
+    }
+    p = m_readBuffer.data() + m_nReadNext + nHeader;
+    pEnd = p + nLength;
+    m_nReadNext += nHeader + static_cast<std::size_t>(nLength);
+
+    view.Reset(nCells);
+    std::uint64_t nUsed = 0;
+    bool bOk = GetVarint(p, pEnd, nUsed);
+    for (std::uint64_t k = 0; bOk && k < nUsed; ++k) {
+        std::uint64_t nCell = 0;
+        std::uint64_t nSub = 0;
+        bOk = GetVarint(p, pEnd, nCell) && GetVarint(p, pEnd, nSub) && nCell < nCells;
+        if (!bOk) {
+            break;
+        }
+        view.m_subStarts[nCell] = static_cast<std::uint32_t>(view.m_subValues.size());
+        view.m_subCounts[nCell] = static_cast<std::uint32_t>(nSub);
+        std::uint64_t nTexts = nSub == 0 ? 1 : nSub;
+        for (std::uint64_t i = 0; bOk && i < nTexts; ++i) {
+            std::uint64_t nText = 0;
+            bOk = GetVarint(p, pEnd, nText) && nText <= static_cast<std::uint64_t>(pEnd - p);
+            if (!bOk) {
+                break;
+            }
+            std::string_view text(p, static_cast<std::size_t>(nText));
+            p += nText;
+            if (nSub == 0) {
+                view.m_values[nCell] = text;
+            } else {
+                view.m_subValues.push_back(text);
+            }
+        }
+    }
+    if (!bOk) {
+        throw std::runtime_error("converted rows are damaged");
+    }
+    return true;
+}

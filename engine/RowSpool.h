@@ -1,0 +1,78 @@
+// Finished rows of the output table, kept in a compact form until the body is written.
+//
+// A row never changes once a later row has been started, but the column list can still
+// widen until the end of the conversion, so rows are written only then. They are encoded
+// (only the cells that hold something) into a memory buffer that spills to an unnamed
+// temporary file in the output folder when it grows large, so that memory stays bounded
+// whatever the size of the log. If the temporary file cannot be created or written, the rows
+// stay in memory instead: nothing is lost.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/ExportRow.h"
+
+// A decoded row: for each cell its value and its sub-cell values.
+class CRowView {
+public:
+    void Reset(std::size_t nCells);
+    void SetFromRow(const CExportRow& row);
+
+    std::string_view GetValue(std::size_t nCell) const { return m_values[nCell]; }
+    std::uint32_t GetSubCellCount(std::size_t nCell) const { return m_subCounts[nCell]; }
+    // Sub-cell i (0-based) of the cell.
+    std::string_view GetSubCell(std::size_t nCell, std::uint32_t i) const {
+        return m_subValues[m_subStarts[nCell] + i];
+    }
+
+private:
+    friend class CRowSpool;
+    std::vector<std::string_view> m_values;
+    std::vector<std::uint32_t> m_subCounts;
+    std::vector<std::uint32_t> m_subStarts;
+    std::vector<std::string_view> m_subValues;
+};
+
+class CRowSpool {
+public:
+    explicit CRowSpool(std::size_t nMemoryLimit = 8u << 20);
+    ~CRowSpool();
+    CRowSpool(const CRowSpool&) = delete;
+    CRowSpool& operator=(const CRowSpool&) = delete;
+
+    // Where the temporary file goes when memory runs over (the output folder).
+    void SetSpillFolder(const std::string& strFolder) { m_strSpillFolder = strFolder; }
+
+    void Append(const CExportRow& row);
+    std::uint64_t GetRowCount() const { return m_nRows; }
+    // Drops every row and the temporary file.
+    void Clear();
+
+    // Reads the rows back in order: Rewind, then NextRow until it returns false. A failed
+    // read of the temporary file throws std::runtime_error.
+    void Rewind();
+    bool NextRow(std::size_t nCells, CRowView& view);
+
+private:
+    void SpillMemory();
+    bool EnsureReadable(std::size_t nBytes);
+
+    std::size_t m_nMemoryLimit;
+    std::string m_strSpillFolder;
+    std::string m_memory;   // encoded rows not in the file
+    std::string m_scratch;  // the row being encoded
+    int m_nSpillFd = -1;
+    bool m_bSpillFailed = false;
+    std::uint64_t m_nSpilledBytes = 0;
+    std::uint64_t m_nRows = 0;
+
+    // Reading back.
+    std::uint64_t m_nReadFileOffset = 0;
+    std::size_t m_nReadMemoryOffset = 0;
+    std::string m_readBuffer;
+    std::size_t m_nReadNext = 0;
+    bool m_bReadingFile = false;
+};

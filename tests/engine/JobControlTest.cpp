@@ -1,0 +1,297 @@
+// Starting, stopping and ending jobs: every outcome, the output file's name, folder and
+// header lines, and what reaches the disk when something goes wrong.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/OutputFileName.h"
+#include "tests/engine/EngineTestSupport.h"
+#include "tests/support/RecordingMessageBox.h"
+
+namespace {
+
+const char* const kServing = "L1__MEAS__SERVING_CELL_IND";
+
+std::vector<CRecord> ServingMessages(std::uint32_t nCount) {
+    std::vector<CRecord> records;
+    for (std::uint32_t i = 0; i < nCount; ++i) {
+        records.push_back(
+            Message(i, DiagMessage(0x0101, 0x0001, LittleEndian16(static_cast<std::uint16_t>(i)))));
+    }
+    return records;
+}
+
+CExportParamList OneParam(const std::string& strFunc = "", const std::string& strDll = "") {
+    CExportParamList params;
+    params.push_back(strFunc.empty()
+                         ? Param(kServing, MSG_KIND_DIAG, "Pci", 0, 2)
+                         : Param(kServing, MSG_KIND_DIAG, "Pci", -1, -1, strFunc, strDll));
+    return params;
+}
+
+std::vector<std::string> Files(const std::string& strFolder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(strFolder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
+
+TEST(JobControl, OutputNamedAfterTheStartTimeInTheApplicationFolder) {
+    CEngineApp app;
+    WriteLog(app.File("Field Test.qlg"), ServingMessages(3));
+    CConversionJob job(nullptr);
+    job.m_selectedParams = OneParam();
+    CViewer viewer;
+    ASSERT_EQ(RunJob(job, viewer, app.File("Field Test.qlg")), CONVERT_OK);
+
+    EXPECT_EQ(job.m_strOutputFolder, app.Path() + "/Data Converter Files/");
+    EXPECT_TRUE(std::regex_match(
+        job.m_strOutputFileName,
+        std::regex(R"(Convert \d\d-(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)-\d\d )"
+                   R"(\d\d;\d\d;\d\d\.csv)")))
+        << job.m_strOutputFileName;
+    std::string strCsv = ReadFileBytes(job.m_strOutputFolder + job.m_strOutputFileName);
+    EXPECT_EQ(strCsv,
+              "Log File Name: Field Test\r\n"
+              "Test log\r\n"
+              "UE Version: UE 1.0\r\n"
+              "Log Creation Time:7/3/2026 - 9:5:2\r\n\r\n\r\n"
+              "\"Message Index\",\"Pci\"\r\n"
+              "\"\",\"\"\r\n"
+              "\"0\",\"0\"\r\n\"1\",\"1\"\r\n\"2\",\"2\"\r\n");
+}
+
+TEST(JobControl, OutputFileNameFormat) {
+    std::tm local{};
+    local.tm_year = 126, local.tm_mon = 0, local.tm_mday = 5;
+    local.tm_hour = 7, local.tm_min = 8, local.tm_sec = 9, local.tm_isdst = -1;
+    EXPECT_EQ(MakeOutputFileName(std::mktime(&local)), "Convert 05-Jan-26 07;08;09.csv");
+}
+
+TEST(JobControl, OnlyALowerCaseQlgEndingIsRemoved) {
+    const std::pair<const char*, const char*> kCases[] = {{"a.qlg", "Log File Name: a"},
+                                                          {"a.QLG", "Log File Name: a.QLG"},
+                                                          {"a.bin", "Log File Name: a.bin"},
+                                                          {"qlg", "Log File Name: qlg"}};
+    for (const auto& [pName, pLine] : kCases) {
+        CEngineApp app;
+        WriteLog(app.File(pName), {});
+        CConversionJob job(nullptr);
+        job.SetOutputPath(app.File("out.csv"));
+        CViewer viewer;
+        ASSERT_EQ(RunJob(job, viewer, app.File(pName)), CONVERT_OK);
+        EXPECT_EQ(CsvLines(ReadFileBytes(app.File("out.csv")))[0], pLine);
+    }
+}
+
+TEST(JobControl, LogWithoutRecordsGivesTheFirstRowOnly) {
+    CEngineApp app;
+    WriteFileBytes(app.File("tiny.qlg"), std::string("QLG\x01", 4));
+    CConversionJob job(nullptr);
+    job.m_selectedParams = OneParam();
+    job.SetOutputPath(app.File("out.csv"));
+    CViewer viewer;
+    ASSERT_EQ(RunJob(job, viewer, app.File("tiny.qlg")), CONVERT_OK);
+    // No log information: empty header text and version, a zero creation time.
+    EXPECT_EQ(ReadFileBytes(app.File("out.csv")),
+              "Log File Name: tiny\r\n\r\nUE Version: \r\nLog Creation Time:0/0/0 - 0:0:0\r\n\r\n"
+              "\r\n\"Message Index\",\"Pci\"\r\n\"\",\"\"\r\n");
+}
+
+TEST(JobControl, LogThatCannotBeOpened) {
+    CEngineApp app;
+    CRecordingMessageBox boxes;
+    CConversionJob job(nullptr);
+    job.m_selectedParams = OneParam();
+    CViewer viewer;
+    EXPECT_EQ(RunJob(job, viewer, app.File("missing.qlg")), CONVERT_ERRORS);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].m_strText, "Can't open log file.");
+    EXPECT_EQ(boxes.Shown()[0].m_strCaption, "Convert Data");
+    EXPECT_EQ(boxes.Shown()[0].m_nIcon, MSGBOX_ICON_WARNING);
+    EXPECT_TRUE(job.m_strOutputFileName.empty());
+    EXPECT_TRUE(Files(app.OutputFolder()).empty());
+}
+
+TEST(JobControl, MissingOutputFolderWritesNothing) {
+    CEngineApp app;
+    WriteLog(app.File("test.qlg"), ServingMessages(3));
+    std::filesystem::remove_all(app.OutputFolder());
+    CRecordingMessageBox boxes;
+    CConversionJob job(nullptr);
+    job.m_selectedParams = OneParam();
+    CViewer viewer;
+    EXPECT_EQ(RunJob(job, viewer, app.File("test.qlg")), CONVERT_ERRORS);
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_FALSE(std::filesystem::exists(app.OutputFolder()));
+}
+
+TEST(JobControl, DamagedRecordEndsWithErrorsKeepingTheRowsBeforeIt) {
+    const std::pair<const char*, std::function<void(std::string&)>> kDamages[] = {
+        {"cut inside a record's data", [](std::string& log) { log.resize(log.size() - 3); }},
+        {"cut inside a record's header", [](std::string& log) { log += std::string(7, '\0'); }},
+        {"a record claiming 20 MB",
+         [](std::string& log) {
+             std::string header(16, '\0');
+             header[0] = 1;
+             header[12] = 0x00, header[13] = 0x2D, header[14] = 0x31, header[15] = 0x01;
+             log += header + std::string(64, '\0');
+         }},
+    };
+    for (const auto& [pName, damage] : kDamages) {
+        CEngineApp app;
+        WriteLog(app.File("test.qlg"), ServingMessages(3));
+        std::string strLog = ReadFileBytes(app.File("test.qlg"));
+        damage(strLog);
+        WriteFileBytes(app.File("test.qlg"), strLog);
+        CConversionJob job(nullptr);
+        job.m_selectedParams = OneParam();
+        job.SetOutputPath(app.File("out.csv"));
+        CViewer viewer;
+        EXPECT_EQ(RunJob(job, viewer, app.File("test.qlg")), CONVERT_ERRORS) << pName;
+        std::vector<std::string> body = CsvBody(ReadFileBytes(app.File("out.csv")));
+        std::vector<std::string> rows(body.begin() + 2, body.end());
+        bool bCut = std::string(pName).find("data") != std::string::npos;
+        std::vector<std::string> expected = {R"("0","0")", R"("1","1")", R"("2","2")"};
+        if (bCut) {
+            expected.pop_back();
+        }
+        EXPECT_EQ(rows, expected) << pName;
+    }
+}
+
+TEST(JobControl, FullDiskIsAnError) {
+    CEngineApp app;
+    WriteLog(app.File("test.qlg"), ServingMessages(100));
+    CConversionJob job(nullptr);
+    job.m_selectedParams = OneParam();
+    job.SetOutputPath("/dev/full");
+    CViewer viewer;
+    EXPECT_EQ(RunJob(job, viewer, app.File("test.qlg")), CONVERT_ERRORS);
+}
+
+TEST(JobControl, TwoJobsIntoOneFileAppend) {
+    CEngineApp app;
+    WriteLog(app.File("test.qlg"), ServingMessages(2));
+    CConversionJob job(nullptr);
+    job.m_selectedParams = OneParam();
+    job.SetOutputPath(app.File("out.csv"));
+    CViewer viewer;
+    ASSERT_EQ(RunJob(job, viewer, app.File("test.qlg")), CONVERT_OK);
+    std::string strFirst = ReadFileBytes(app.File("out.csv"));
+    ASSERT_EQ(RunJob(job, viewer, app.File("test.qlg")), CONVERT_OK);
+    EXPECT_EQ(ReadFileBytes(app.File("out.csv")), strFirst + strFirst);
+}
+
+// A formatting function that blocks holds the worker inside a known message while the stop
+// is requested: the job ends before the next record, with the rows read so far.
+class CGatedJob {
+  public:
+    CGatedJob() {
+        std::filesystem::copy_file(OSTRELL_TEST_FORMATTERS, m_app.File("DB/TestFormatters.dll"));
+        m_pLibrary = ::dlopen(m_app.File("DB/TestFormatters.dll").c_str(), RTLD_NOW);
+        m_pGateCalls = reinterpret_cast<int (*)()>(::dlsym(m_pLibrary, "GateCalls"));
+        m_pSetGate = reinterpret_cast<void (*)(int)>(::dlsym(m_pLibrary, "SetGate"));
+        m_pSetGate(0);
+        WriteLog(m_app.File("test.qlg"), ServingMessages(50));
+        m_pJob->m_selectedParams = OneParam("Gate", "TestFormatters");
+        m_pJob->SetOutputPath(m_app.File("out.csv"));
+        m_viewer.GetCurrentLog().SetPath(m_app.File("test.qlg"));
+        m_pJob->m_pViewer = &m_viewer;
+        m_pJob->SetObserver(&m_observer);
+    }
+    ~CGatedJob() {
+        m_pSetGate(1);
+        m_pJob.reset();
+        m_pSetGate(0);
+    }
+    CConversionJob& Job() { return *m_pJob; }
+    void Start() {
+        m_nCallsBefore = m_pGateCalls();
+        m_pJob->m_stopEvent.ResetEvent();
+        m_pJob->StartConversion();
+    }
+    // Waits until the worker is inside the nth call of this job.
+    void WaitForCall(int n) {
+        while (m_pGateCalls() < m_nCallsBefore + n) {
+            std::this_thread::yield();
+        }
+    }
+    void Open() { m_pSetGate(1); }
+    std::vector<std::string> Rows() {
+        std::vector<std::string> body = CsvBody(ReadFileBytes(m_app.File("out.csv")));
+        return std::vector<std::string>(body.begin() + 2, body.end());
+    }
+
+    struct CObserver : IConversionObserver {
+        void OnConvertDone(ConversionResult nResult) override {
+            std::lock_guard<std::mutex> lock(mutex);
+            results.push_back(nResult);
+            done.notify_all();
+        }
+        std::vector<ConversionResult> Wait(std::size_t n) {
+            std::unique_lock<std::mutex> lock(mutex);
+            done.wait(lock, [&] { return results.size() >= n; });
+            return results;
+        }
+        std::mutex mutex;
+        std::condition_variable done;
+        std::vector<ConversionResult> results;
+    };
+
+    CEngineApp m_app;
+    void* m_pLibrary = nullptr;
+    int (*m_pGateCalls)() = nullptr;
+    void (*m_pSetGate)(int) = nullptr;
+    int m_nCallsBefore = 0;
+    CViewer m_viewer;
+    CObserver m_observer;
+    std::unique_ptr<CConversionJob> m_pJob = std::make_unique<CConversionJob>(nullptr);
+};
+
+TEST(JobControl, StopKeepsTheRowsReadBeforeIt) {
+    CGatedJob gated;
+    gated.Start();
+    gated.WaitForCall(1);  // inside message 0
+    EXPECT_TRUE(gated.Job().IsRunning());
+    gated.Job().RequestStop();
+    gated.Job().RequestStop();  // twice: still one outcome
+    gated.Open();
+    EXPECT_EQ(gated.m_observer.Wait(1), std::vector<ConversionResult>{CONVERT_STOPPED});
+    gated.Job().WaitForWorker();
+    EXPECT_FALSE(gated.Job().IsRunning());
+    EXPECT_EQ(gated.Rows(), std::vector<std::string>{R"("0","gate")"});
+    EXPECT_EQ(gated.m_observer.results.size(), 1u);
+
+    // The event stays set after a stop; the next start resets it and runs to the end.
+    EXPECT_TRUE(gated.Job().m_stopEvent.IsSignalled());
+    gated.Start();
+    EXPECT_EQ(gated.m_observer.Wait(2),
+              (std::vector<ConversionResult>{CONVERT_STOPPED, CONVERT_OK}));
+}
+
+TEST(JobControl, DestroyingARunningJobStopsItAndWritesItsRows) {
+    CGatedJob gated;
+    gated.Start();
+    gated.WaitForCall(1);  // inside message 0
+    // Destruction waits for the worker; let the worker leave the message meanwhile.
+    std::thread opener([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        gated.Open();
+    });
+    gated.m_pJob.reset();
+    opener.join();
+    EXPECT_EQ(gated.m_observer.Wait(1), std::vector<ConversionResult>{CONVERT_STOPPED});
+    EXPECT_EQ(gated.Rows(), std::vector<std::string>{R"("0","gate")"});
+}
+
+}  // namespace
