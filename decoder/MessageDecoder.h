@@ -13,7 +13,7 @@
 #include "decoder/MessageDictionary.h"
 
 class CMessageDecoder {
-public:
+  public:
     CMessageDecoder();
     ~CMessageDecoder();
 
@@ -23,8 +23,7 @@ public:
                    int nFlags) const;
     // Writes the name of the diagnostic message with those ids and returns non-zero; unknown
     // ids give the empty name and 0. nFlags is unused.
-    int GetDiagName(std::uint16_t nId1, std::uint16_t nId2, std::string& strName,
-                    int nFlags) const;
+    int GetDiagName(std::uint16_t nId1, std::uint16_t nId2, std::string& strName, int nFlags) const;
     // Signal id of a GKI frame: the 32-bit little-endian word at p (the frame's data from
     // offset 8; the caller guarantees 4 readable bytes).
     std::uint32_t GetGkiFrameId(std::uint16_t nSubKind, const std::uint8_t* p) const;
@@ -42,7 +41,7 @@ public:
     const CMessageDictionary& GetDictionary() const { return *m_pDictionary; }
     void SetDictionary(std::shared_ptr<const CMessageDictionary> pDictionary);
 
-private:
+  private:
     std::shared_ptr<const CMessageDictionary> m_pDictionary;
 };
 

@@ -19,18 +19,18 @@
 
 // A malformed dictionary: names the file and the line.
 class CDictionaryError : public std::runtime_error {
-public:
+  public:
     CDictionaryError(const std::string& strFile, int nLine, const std::string& strReason);
     const std::string& GetFile() const { return m_strFile; }
     int GetLine() const { return m_nLine; }  // 0 when the file could not be read at all
 
-private:
+  private:
     std::string m_strFile;
     int m_nLine;
 };
 
 class CMessageDictionary {
-public:
+  public:
     // Parses the text; strFileName is used in error messages. Throws CDictionaryError.
     static CMessageDictionary Parse(std::istream& input, const std::string& strFileName);
     // Reads and parses the file. Throws CDictionaryError (line 0 when it cannot be read).
@@ -57,11 +57,9 @@ public:
     const std::unordered_map<std::uint32_t, std::string>& GetDiagNames() const {
         return m_diagNames;
     }
-    const std::unordered_map<std::uint32_t, std::string>& GetGkiNames() const {
-        return m_gkiNames;
-    }
+    const std::unordered_map<std::uint32_t, std::string>& GetGkiNames() const { return m_gkiNames; }
 
-private:
+  private:
     std::unordered_map<std::uint32_t, std::string> m_diagNames;
     std::unordered_map<std::string, std::uint32_t> m_diagKeys;
     std::unordered_map<std::uint32_t, std::string> m_gkiNames;

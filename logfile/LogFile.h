@@ -13,7 +13,7 @@
 enum LogSeekOrigin { LOG_SEEK_BEGIN, LOG_SEEK_CURRENT, LOG_SEEK_END };
 
 class CLogFile {
-public:
+  public:
     CLogFile();
     ~CLogFile();
     CLogFile(const CLogFile&) = delete;
@@ -52,7 +52,7 @@ public:
     // failed read; the position then stays at the start of that record.
     void ReadMessage(CLogMessage& message);
 
-private:
+  private:
     bool Fill(std::size_t nNeeded);
     void ReadLogInformation();
 

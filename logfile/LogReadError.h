@@ -7,12 +7,12 @@
 #include <string>
 
 class CLogReadError : public std::runtime_error {
-public:
+  public:
     CLogReadError(const std::string& strWhat, std::uint64_t nPosition)
         : std::runtime_error(strWhat), m_nPosition(nPosition) {}
     // Byte position of the record that could not be read.
     std::uint64_t GetPosition() const { return m_nPosition; }
 
-private:
+  private:
     std::uint64_t m_nPosition;
 };

@@ -8,7 +8,7 @@
 #include "logfile/LogCreationTime.h"
 
 class CLogWriter {
-public:
+  public:
     CLogWriter() = default;
     ~CLogWriter();
     CLogWriter(const CLogWriter&) = delete;
@@ -30,7 +30,7 @@ public:
     bool Close();
     const std::string& GetErrorText() const { return m_strError; }
 
-private:
+  private:
     void Append(const void* p, std::size_t n);
     void Flush();
 
