@@ -10,7 +10,7 @@
 #include "catalogue/MessageKind.h"
 
 class CExportParam {
-public:
+  public:
     CExportParam(std::string strGroupName, std::int32_t nMessageKind, std::string strParameterName,
                  std::string strFuncName, std::string strDllName, std::int32_t nOffset,
                  std::int32_t nSize, bool bUseFunction, std::string strDisplayName)

@@ -1,8 +1,8 @@
 #include "components/AppFolder.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <mutex>
-#include <unistd.h>
 #include <vector>
 
 namespace {

@@ -1,0 +1,44 @@
+#include "tools/catalogue/ExportCommand.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+#include "components/DbTable.h"
+#include "tools/catalogue/CatalogueCsv.h"
+#include "tools/catalogue/CatalogueReader.h"
+
+int RunExportCommand(const CExportOptions& options, std::ostream& out, std::ostream& err) {
+    CCatalogueTable table;
+    try {
+        table = ReadCatalogueTable(CataloguePathOf(options.m_source));
+    } catch (const CDbError& error) {
+        err << ToolMessage(error.what());
+        return TOOL_EXIT_FAILURE;
+    }
+    const std::string strCsv = FormatCatalogueCsv(table.m_rows);
+    if (options.m_strOutput.empty()) {
+        out << strCsv;
+        out.flush();
+        return out ? TOOL_EXIT_OK : TOOL_EXIT_FAILURE;
+    }
+
+    std::ofstream file(options.m_strOutput, std::ios::binary | std::ios::trunc);
+    if (!file) {
+        err << ToolMessage("Cannot write '" + options.m_strOutput + "': " + std::strerror(errno) +
+                           ".");
+        return TOOL_EXIT_FAILURE;
+    }
+    file.write(strCsv.data(), static_cast<std::streamsize>(strCsv.size()));
+    file.close();
+    if (!file) {
+        // Leave no half-written table behind.
+        err << ToolMessage("Cannot write '" + options.m_strOutput + "'.");
+        std::remove(options.m_strOutput.c_str());
+        return TOOL_EXIT_FAILURE;
+    }
+    out << "Wrote " << table.m_rows.size() << " rows of table ExportParams to "
+        << options.m_strOutput << ".\n";
+    return TOOL_EXIT_OK;
+}
