@@ -17,14 +17,14 @@
 #include "engine/RowSpool.h"
 
 class CColumnPlan {
-public:
+  public:
     void Build(const std::vector<std::string>& columnNames, const CExportRowLayout& layout);
 
     std::size_t GetColumnCount() const { return m_starts.empty() ? 0 : m_starts.size() - 1; }
     // The text that column nColumn shows for the row ("" when no cell has it).
     std::string_view FindCellForColumn(std::size_t nColumn, const CRowView& row) const;
 
-private:
+  private:
     enum CandidateKind : std::uint8_t {
         CANDIDATE_CELL,      // the cell itself: always matches
         CANDIDATE_SUB_CELL,  // its sub-cell nSubCell, when the row has that many

@@ -34,7 +34,7 @@
 class CColumnPlan;
 
 class CConversionJob {
-public:
+  public:
     explicit CConversionJob(CViewer* pViewer);
     virtual ~CConversionJob();
     CConversionJob(const CConversionJob&) = delete;
@@ -142,14 +142,13 @@ public:
     void WriteRow(const CRowView& row, const CColumnPlan& plan);
     static void AppendField(std::string& strLine, std::string_view text);
 
-protected:
+  protected:
     // Tells the observer.
     void PostConvertDone(ConversionResult nResult);
 
-private:
+  private:
     void FillReferenceCell(const CLogMessage& message, MessageKind nKind);
-    int Extract(MessageKind nKind, const CLogMessage& message, CValueList& values,
-                int nPrevious);
+    int Extract(MessageKind nKind, const CLogMessage& message, CValueList& values, int nPrevious);
     void CloseFiles();
 
     IConversionObserver* m_pObserver = nullptr;

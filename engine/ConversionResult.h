@@ -13,7 +13,7 @@ enum ConversionResult : std::int32_t {
 // worker ends the job, and on the starting thread when the job cannot start; a window hands
 // the call on to its own thread.
 class IConversionObserver {
-public:
+  public:
     virtual ~IConversionObserver() = default;
     virtual void OnConvertDone(ConversionResult nResult) = 0;
 };

@@ -13,7 +13,7 @@
 #include "catalogue/ExportParam.h"
 
 class CExportCell {
-public:
+  public:
     // Free: no value and no sub-cells. Values are placed only into free cells.
     bool IsFree() const { return m_strValue.empty() && m_nSubCells == 0; }
     void Clear() {
@@ -33,21 +33,21 @@ public:
 
     std::string m_strValue;
 
-private:
+  private:
     // Only the first m_nSubCells entries are in use; the rest keep their memory.
     std::vector<std::string> m_subCells;
     std::uint32_t m_nSubCells = 0;
 };
 
 class CExportRow {
-public:
+  public:
     std::vector<CExportCell> m_cells;
 };
 
 // Names and groups of a row's cells, and for each selected parameter the cells that
 // placement may fill: those whose name and group equal the parameter's, in row order.
 class CExportRowLayout {
-public:
+  public:
     void Build(const char* pReferenceName, const CExportParamList& params);
 
     std::size_t GetCellCount() const { return m_names.size(); }
@@ -58,7 +58,7 @@ public:
         return m_paramCells[nParam];
     }
 
-private:
+  private:
     std::vector<std::string> m_names;
     std::vector<std::string> m_groups;
     std::vector<std::vector<std::uint32_t>> m_paramCells;

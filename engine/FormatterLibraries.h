@@ -12,7 +12,7 @@
 std::string GetFormatterFileName(const std::string& strDllName);
 
 class CFormatterLibraries {
-public:
+  public:
     // Looks the function up in the library that strDllName names: first in
     // strAppFolder/DB/, then (for a bare file name only, never relative to the working
     // folder) through the loader's ordinary search. Null when either step fails.

@@ -103,7 +103,9 @@ unsigned CConversionJob::ConvertThreadProc(CConversionJob* pJob) {
     return 1;
 }
 
-bool CConversionJob::RequestStop() { return m_stopEvent.SetEvent(); }
+bool CConversionJob::RequestStop() {
+    return m_stopEvent.SetEvent();
+}
 
 void CConversionJob::WaitForWorker() {
     while (m_pWorkerThread.load() != nullptr) {

@@ -10,7 +10,7 @@
 class CConversionJob;
 
 class CLogReader {
-public:
+  public:
     CLogReader() = default;
     virtual ~CLogReader() = default;
 

@@ -140,11 +140,12 @@ int CConversionJob::Extract(MessageKind nKind, const CLogMessage& message, CValu
     }
 }
 
-void CConversionJob::ReadParamValues(const std::uint8_t* pPayload, std::int64_t nLength,
-                                     int nParam, CValueList& values) {
+void CConversionJob::ReadParamValues(const std::uint8_t* pPayload, std::int64_t nLength, int nParam,
+                                     CValueList& values) {
     const CExportParam& param = *m_selectedParams[static_cast<std::size_t>(nParam)];
     if (param.m_bUseFunction) {
-        if (OstrellFormatFunction pFunction = m_index.GetFunction(static_cast<std::size_t>(nParam))) {
+        if (OstrellFormatFunction pFunction =
+                m_index.GetFunction(static_cast<std::size_t>(nParam))) {
             pFunction(pPayload, static_cast<std::int32_t>(nLength), values.GetFormatterList());
         }
         return;

@@ -14,7 +14,9 @@ int DigitOf(const std::string& strText) {
     return strText.back() - '0';
 }
 
-std::string Numbered(const std::string& strName, int i) { return strName + std::to_string(i); }
+std::string Numbered(const std::string& strName, int i) {
+    return strName + std::to_string(i);
+}
 
 // Index of the first element with that text, or npos.
 std::size_t FindFirst(const std::vector<std::string>& list, const std::string& strText) {

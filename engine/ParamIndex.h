@@ -26,7 +26,7 @@ std::string GetDspNamePrefix(const CExportParam& param);
 std::uint16_t GetDspMessageId(const CExportParam& param);
 
 class CParamIndex {
-public:
+  public:
     static constexpr const char* kIpcSendCarrier = "HAL__IPC__IPC_SEND";
     static constexpr const char* kPlpMessageCarrier = "HAL__IPC__PLP_MSG";
 
@@ -35,11 +35,15 @@ public:
 
     // The parameters of a DIAG message with those ids, of a DSP message of that carrier slot
     // (0 IPC_SEND, 1 PLP_MSG) and 9-bit id, and of a GKI signal; null when none.
-    const CParamCandidates* FindDiag(std::uint32_t nDiagKey) const { return Find(m_diag, nDiagKey); }
+    const CParamCandidates* FindDiag(std::uint32_t nDiagKey) const {
+        return Find(m_diag, nDiagKey);
+    }
     const CParamCandidates* FindDsp(int nCarrier, std::uint16_t nDspId) const {
         return Find(m_dsp, (static_cast<std::uint32_t>(nCarrier) << 16) | nDspId);
     }
-    const CParamCandidates* FindGki(std::uint32_t nSignalId) const { return Find(m_gki, nSignalId); }
+    const CParamCandidates* FindGki(std::uint32_t nSignalId) const {
+        return Find(m_gki, nSignalId);
+    }
 
     // Carrier slot of a diagnostic message's ids: 0 or 1, or -1 when they are no carrier's.
     int GetCarrier(std::uint32_t nDiagKey) const {
@@ -58,7 +62,7 @@ public:
     // The formatting function of the parameter at that position, or null.
     OstrellFormatFunction GetFunction(std::size_t nParam) const { return m_functions[nParam]; }
 
-private:
+  private:
     using CTable = std::unordered_map<std::uint32_t, CParamCandidates>;
     static const CParamCandidates* Find(const CTable& table, std::uint32_t nKey) {
         auto it = table.find(nKey);

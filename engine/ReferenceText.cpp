@@ -41,7 +41,9 @@ std::size_t WriteClockText(std::uint64_t nTime, bool bTenths, char* pOut) {
 
 }  // namespace
 
-std::size_t FormatDecimal(std::uint64_t nValue, char* pOut) { return WriteDecimal(nValue, 1, pOut); }
+std::size_t FormatDecimal(std::uint64_t nValue, char* pOut) {
+    return WriteDecimal(nValue, 1, pOut);
+}
 
 std::size_t FormatSfn(std::uint32_t nCounter, char* pOut) {
     static const char kHexDigits[] = "0123456789abcdef";

@@ -1,12 +1,12 @@
 #include "engine/RowSpool.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace {
 
@@ -83,7 +83,9 @@ void CRowView::SetFromRow(const CExportRow& row) {
 
 CRowSpool::CRowSpool(std::size_t nMemoryLimit) : m_nMemoryLimit(nMemoryLimit) {}
 
-CRowSpool::~CRowSpool() { Clear(); }
+CRowSpool::~CRowSpool() {
+    Clear();
+}
 
 void CRowSpool::Clear() {
     if (m_nSpillFd >= 0) {
@@ -175,9 +177,8 @@ bool CRowSpool::EnsureReadable(std::size_t nBytes) {
     }
     while (m_readBuffer.size() - m_nReadNext < nBytes) {
         if (m_nReadFileOffset < m_nSpilledBytes) {
-            std::size_t nWant = static_cast<std::size_t>(
-                std::min<std::uint64_t>(std::max(kReadChunk, nBytes),
-                                        m_nSpilledBytes - m_nReadFileOffset));
+            std::size_t nWant = static_cast<std::size_t>(std::min<std::uint64_t>(
+                std::max(kReadChunk, nBytes), m_nSpilledBytes - m_nReadFileOffset));
             std::size_t nOld = m_readBuffer.size();
             m_readBuffer.resize(nOld + nWant);
             ssize_t n = ::pread(m_nSpillFd, m_readBuffer.data() + nOld, nWant,
@@ -194,8 +195,8 @@ bool CRowSpool::EnsureReadable(std::size_t nBytes) {
             m_readBuffer.resize(nOld + static_cast<std::size_t>(n));
             m_nReadFileOffset += static_cast<std::uint64_t>(n);
         } else if (m_nReadMemoryOffset < m_memory.size()) {
-            std::size_t nWant = std::min(std::max(kReadChunk, nBytes),
-                                         m_memory.size() - m_nReadMemoryOffset);
+            std::size_t nWant =
+                std::min(std::max(kReadChunk, nBytes), m_memory.size() - m_nReadMemoryOffset);
             m_readBuffer.append(m_memory, m_nReadMemoryOffset, nWant);
             m_nReadMemoryOffset += nWant;
         } else {

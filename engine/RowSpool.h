@@ -17,7 +17,7 @@
 
 // A decoded row: for each cell its value and its sub-cell values.
 class CRowView {
-public:
+  public:
     void Reset(std::size_t nCells);
     void SetFromRow(const CExportRow& row);
 
@@ -28,7 +28,7 @@ public:
         return m_subValues[m_subStarts[nCell] + i];
     }
 
-private:
+  private:
     friend class CRowSpool;
     std::vector<std::string_view> m_values;
     std::vector<std::uint32_t> m_subCounts;
@@ -37,7 +37,7 @@ private:
 };
 
 class CRowSpool {
-public:
+  public:
     explicit CRowSpool(std::size_t nMemoryLimit = 8u << 20);
     ~CRowSpool();
     CRowSpool(const CRowSpool&) = delete;
@@ -56,7 +56,7 @@ public:
     void Rewind();
     bool NextRow(std::size_t nCells, CRowView& view);
 
-private:
+  private:
     void SpillMemory();
     bool EnsureReadable(std::size_t nBytes);
 

@@ -11,7 +11,7 @@
 #include "formatters/OstrellFormatter.h"
 
 class CValueList {
-public:
+  public:
     CValueList();
     CValueList(const CValueList&) = delete;
     CValueList& operator=(const CValueList&) = delete;
@@ -25,7 +25,7 @@ public:
     // The list as a formatting function sees it.
     OstrellValueList* GetFormatterList() { return &m_formatterList; }
 
-private:
+  private:
     static void AppendFromFormatter(OstrellValueList* pList, const char* pText,
                                     std::size_t nLength);
 

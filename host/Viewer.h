@@ -6,7 +6,7 @@
 #include <string>
 
 class CCurrentLog {
-public:
+  public:
     // The log's file name, without its folder.
     const std::string& GetFileName() const { return m_strFileName; }
     // The log's full path, ending in its file name.
@@ -19,19 +19,19 @@ public:
         m_strFileName = nSlash == std::string::npos ? strPath : strPath.substr(nSlash + 1);
     }
 
-private:
+  private:
     std::string m_strFileName;
     std::string m_strPathName;
 };
 
 class CViewer {
-public:
+  public:
     CCurrentLog& GetCurrentLog() { return m_currentLog; }
     const CCurrentLog& GetCurrentLog() const { return m_currentLog; }
 
     // The viewer's reference to the export window; null while there is none.
     void* m_pExportWindow = nullptr;
 
-private:
+  private:
     CCurrentLog m_currentLog;
 };

@@ -75,8 +75,8 @@ void CArchive::ReadBytes(void* p, std::size_t n) {
             if (m_nRemaining == 0) {
                 throw CArchiveError("unexpected end of file");
             }
-            std::size_t nWant = static_cast<std::size_t>(
-                std::min<std::uint64_t>(sizeof(m_buffer), m_nRemaining));
+            std::size_t nWant =
+                static_cast<std::size_t>(std::min<std::uint64_t>(sizeof(m_buffer), m_nRemaining));
             std::size_t nGot = std::fread(m_buffer, 1, nWant, m_pFile);
             if (nGot == 0) {
                 throw CArchiveError("unexpected end of file");
@@ -112,7 +112,9 @@ std::uint32_t CArchive::ReadUInt32() {
            (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
 }
 
-std::int32_t CArchive::ReadInt32() { return static_cast<std::int32_t>(ReadUInt32()); }
+std::int32_t CArchive::ReadInt32() {
+    return static_cast<std::int32_t>(ReadUInt32());
+}
 
 std::string CArchive::ReadString() {
     std::uint64_t nLength = ReadByte();

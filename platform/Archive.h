@@ -11,12 +11,12 @@
 #include <string_view>
 
 class CArchiveError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class CArchive {
-public:
+  public:
     enum Mode { store, load };
 
     // The archive works on an open file; it does not close it. For loading, nFileSize is
@@ -40,7 +40,7 @@ public:
     // Writes out what is buffered (storing). Raises CArchiveError when the write fails.
     void Flush();
 
-private:
+  private:
     void WriteBytes(const void* p, std::size_t n);
     void ReadBytes(void* p, std::size_t n);
     std::uint8_t ReadByte();

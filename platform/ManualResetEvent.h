@@ -4,7 +4,7 @@
 #include <atomic>
 
 class CManualResetEvent {
-public:
+  public:
     bool SetEvent() {
         m_bSignalled.store(true, std::memory_order_release);
         return true;
@@ -15,6 +15,6 @@ public:
     }
     bool IsSignalled() const { return m_bSignalled.load(std::memory_order_acquire); }
 
-private:
+  private:
     std::atomic<bool> m_bSignalled{false};
 };

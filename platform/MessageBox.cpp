@@ -6,7 +6,7 @@
 namespace {
 
 class CStderrPresenter : public IMessageBoxPresenter {
-public:
+  public:
     MessageBoxAnswer Present(const CMessageBoxRequest& request) override {
         if (request.m_strCaption.empty()) {
             std::fprintf(stderr, "%s\n", request.m_strText.c_str());

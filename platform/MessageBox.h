@@ -22,7 +22,7 @@ struct CMessageBoxRequest {
 };
 
 class IMessageBoxPresenter {
-public:
+  public:
     virtual ~IMessageBoxPresenter() = default;
     virtual MessageBoxAnswer Present(const CMessageBoxRequest& request) = 0;
 };

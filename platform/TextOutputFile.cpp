@@ -1,10 +1,10 @@
 #include "platform/TextOutputFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 constexpr std::size_t kBufferSize = 1 << 20;

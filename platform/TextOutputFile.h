@@ -9,7 +9,7 @@
 #include <vector>
 
 class CTextOutputFile {
-public:
+  public:
     CTextOutputFile() = default;
     ~CTextOutputFile();
     CTextOutputFile(const CTextOutputFile&) = delete;
@@ -37,7 +37,7 @@ public:
     // Bytes accepted since Open (buffered or written).
     std::uint64_t GetBytesWritten() const { return m_nBytesWritten; }
 
-private:
+  private:
     void Fail(const char* pWhat, int nErrno);
     void Append(const char* p, std::size_t n);
 

@@ -7,7 +7,9 @@
 
 namespace {
 
-unsigned ReadUInt16(const unsigned char* p) { return p[0] | (static_cast<unsigned>(p[1]) << 8); }
+unsigned ReadUInt16(const unsigned char* p) {
+    return p[0] | (static_cast<unsigned>(p[1]) << 8);
+}
 
 }  // namespace
 

@@ -19,7 +19,7 @@ extern const char* const kSampleDictionary;
 // "Data Converter Files/", and optionally the sample formatter library. It is the process's
 // application folder while it exists.
 class CEngineApp {
-public:
+  public:
     explicit CEngineApp(const std::string& strDictionary = kSampleDictionary,
                         bool bWithFormatters = true);
     ~CEngineApp();
@@ -27,7 +27,7 @@ public:
     std::string OutputFolder() const { return m_dir.Path() + "/Data Converter Files"; }
     std::string File(const std::string& strName) const { return m_dir.File(strName); }
 
-private:
+  private:
     CTempDir m_dir;
 };
 
@@ -58,7 +58,8 @@ CBytes Concat(std::initializer_list<CBytes> parts);
 
 // Writes a log with a log-information record first.
 void WriteLog(const std::string& strPath, const std::vector<CRecord>& records,
-              const std::string& strHeader = "Test log", const std::string& strUeVersion = "UE 1.0");
+              const std::string& strHeader = "Test log",
+              const std::string& strUeVersion = "UE 1.0");
 
 // A message record of frame kind 1 (or 2 for GKI records) with its index.
 CRecord Message(std::uint32_t nIndex, CBytes data, std::int32_t nFrameKind = 1);

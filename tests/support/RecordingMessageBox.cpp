@@ -2,7 +2,9 @@
 
 CRecordingMessageBox::CRecordingMessageBox() : m_pPrevious(SetMessageBoxPresenter(this)) {}
 
-CRecordingMessageBox::~CRecordingMessageBox() { SetMessageBoxPresenter(m_pPrevious); }
+CRecordingMessageBox::~CRecordingMessageBox() {
+    SetMessageBoxPresenter(m_pPrevious);
+}
 
 MessageBoxAnswer CRecordingMessageBox::Present(const CMessageBoxRequest& request) {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -9,7 +9,7 @@
 #include "platform/MessageBox.h"
 
 class CRecordingMessageBox : public IMessageBoxPresenter {
-public:
+  public:
     CRecordingMessageBox();
     ~CRecordingMessageBox() override;
 
@@ -20,7 +20,7 @@ public:
     std::vector<std::string> ShownTexts() const;
     void Clear();
 
-private:
+  private:
     IMessageBoxPresenter* m_pPrevious;
     mutable std::mutex m_mutex;
     std::vector<CMessageBoxRequest> m_shown;

@@ -28,7 +28,9 @@ CTempDir::~CTempDir() {
     std::filesystem::remove_all(m_strPath, error);
 }
 
-std::string CTempDir::File(const std::string& strName) const { return m_strPath + "/" + strName; }
+std::string CTempDir::File(const std::string& strName) const {
+    return m_strPath + "/" + strName;
+}
 
 std::string ReadFileBytes(const std::string& strPath) {
     std::ifstream input(strPath, std::ios::binary);

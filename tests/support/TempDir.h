@@ -5,7 +5,7 @@
 #include <string>
 
 class CTempDir {
-public:
+  public:
     CTempDir();
     ~CTempDir();
     CTempDir(const CTempDir&) = delete;
@@ -15,7 +15,7 @@ public:
     // Path() + "/" + strName
     std::string File(const std::string& strName) const;
 
-private:
+  private:
     std::string m_strPath;
 };
 
