@@ -57,20 +57,20 @@ void CColumnPlan::Build(const std::vector<std::string>& columnNames,
     m_starts.push_back(static_cast<std::uint32_t>(m_candidates.size()));
 }
 
-std::string_view CColumnPlan::FindCellForColumn(std::size_t nColumn, const CRowView& row) const {
-    for (std::uint32_t k = m_starts[nColumn]; k < m_starts[nColumn + 1]; ++k) {
-        const CCandidate& candidate = m_candidates[k];
-        switch (candidate.nKind) {
+std::string_view CColumnPlan::FindAmongCandidates(const CCandidate* p, const CCandidate* pEnd,
+                                                  const CRowView& row) {
+    for (; p != pEnd; ++p) {
+        switch (p->nKind) {
             case CANDIDATE_CELL:
-                return row.GetValue(candidate.nCell);
+                return row.GetValue(p->nCell);
             case CANDIDATE_SUB_CELL:
-                if (row.GetSubCellCount(candidate.nCell) >= candidate.nSubCell) {
-                    return row.GetSubCell(candidate.nCell, candidate.nSubCell - 1);
+                if (row.GetSubCellCount(p->nCell) >= p->nSubCell) {
+                    return row.GetSubCell(p->nCell, p->nSubCell - 1);
                 }
                 break;
             case CANDIDATE_SINGLE:
-                if (!row.GetValue(candidate.nCell).empty()) {
-                    return row.GetValue(candidate.nCell);
+                if (!row.GetValue(p->nCell).empty()) {
+                    return row.GetValue(p->nCell);
                 }
                 break;
         }

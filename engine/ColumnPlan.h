@@ -22,7 +22,15 @@ class CColumnPlan {
 
     std::size_t GetColumnCount() const { return m_starts.empty() ? 0 : m_starts.size() - 1; }
     // The text that column nColumn shows for the row ("" when no cell has it).
-    std::string_view FindCellForColumn(std::size_t nColumn, const CRowView& row) const;
+    std::string_view FindCellForColumn(std::size_t nColumn, const CRowView& row) const {
+        const CCandidate* p = m_candidates.data() + m_starts[nColumn];
+        const CCandidate* pEnd = m_candidates.data() + m_starts[nColumn + 1];
+        // Most columns are a cell of their own.
+        if (p != pEnd && p->nKind == CANDIDATE_CELL) {
+            return row.GetValue(p->nCell);
+        }
+        return FindAmongCandidates(p, pEnd, row);
+    }
 
   private:
     enum CandidateKind : std::uint8_t {
@@ -35,6 +43,9 @@ class CColumnPlan {
         std::uint32_t nSubCell;  // 1-based
         CandidateKind nKind;
     };
+
+    static std::string_view FindAmongCandidates(const CCandidate* p, const CCandidate* pEnd,
+                                                const CRowView& row);
 
     std::vector<CCandidate> m_candidates;
     std::vector<std::uint32_t> m_starts;  // candidates of column c: [m_starts[c], m_starts[c+1])

@@ -39,9 +39,7 @@ void CConversionJob::PostConvertDone(ConversionResult nResult) {
 
 void CConversionJob::ClearRows() {
     m_rows.Clear();
-    for (CExportCell& cell : m_currentRow.m_cells) {
-        cell.Clear();
-    }
+    m_currentRow.Reset(m_currentRow.m_cells.size());
     m_pCurrentRow = nullptr;
 }
 
@@ -61,10 +59,7 @@ void CConversionJob::BuildColumnNames() {
 }
 
 void CConversionJob::BuildRow(CExportRow& row) const {
-    row.m_cells.resize(m_layout.GetCellCount());
-    for (CExportCell& cell : row.m_cells) {
-        cell.Clear();
-    }
+    row.Reset(m_layout.GetCellCount());
 }
 
 // Starts a new last row and makes it current; the row it follows is finished and goes to

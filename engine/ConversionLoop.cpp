@@ -60,7 +60,7 @@ void CConversionJob::FillReferenceCell(const CLogMessage& message, MessageKind n
             nLength = FormatTimeStamp(GetTimeStampRef(message, nKind), text);
             break;
     }
-    m_pCurrentRow->m_cells[0].m_strValue.assign(text, nLength);
+    m_pCurrentRow->SetValue(0, std::string_view(text, nLength));
 }
 
 void CConversionJob::RunConversion() {

@@ -36,28 +36,65 @@ void CConversionJob::WriteHeaderLines() {
     m_outputFile.WriteString(strHeader);
 }
 
-void CConversionJob::AppendField(std::string& strLine, std::string_view text) {
-    text = UpToZero(text);
-    strLine.append(strLine.empty() ? "\"" : ",\"");
-    for (;;) {
-        std::size_t nQuote = text.find('"');
-        if (nQuote == std::string_view::npos) {
-            strLine.append(text);
-            break;
-        }
-        strLine.append(text.substr(0, nQuote + 1)).push_back('"');
-        text.remove_prefix(nQuote + 1);
+namespace {
+
+// Writes one field at p: a comma unless it is the first, the text in double quotes with
+// every quote doubled and every line feed as CR LF (as everywhere in the file), up to its
+// first zero byte. p must have room for 3 + 2 x the text's length.
+inline char* PutField(char* p, std::string_view text, bool bFirst) {
+    if (!bFirst) {
+        *p++ = ',';
     }
-    strLine.push_back('"');
+    *p++ = '"';
+    const char* pText = text.data();
+    const char* pEnd = pText + text.size();
+    for (; pText < pEnd; ++pText) {
+        const char c = *pText;
+        if (c == '"') {
+            *p++ = '"';
+            *p++ = '"';
+        } else if (c == '\n') {
+            *p++ = '\r';
+            *p++ = '\n';
+        } else if (c == '\0') {
+            break;
+        } else {
+            *p++ = c;
+        }
+    }
+    *p++ = '"';
+    return p;
+}
+
+}  // namespace
+
+void CConversionJob::AppendField(std::string& strLine, std::string_view text) {
+    const std::size_t nOld = strLine.size();
+    strLine.resize(nOld + 3 + 2 * text.size());
+    char* pEnd = PutField(strLine.data() + nOld, text, nOld == 0);
+    strLine.resize(static_cast<std::size_t>(pEnd - strLine.data()));
 }
 
 void CConversionJob::WriteRow(const CRowView& row, const CColumnPlan& plan) {
-    m_strLine.clear();
-    for (std::size_t nColumn = 0; nColumn < plan.GetColumnCount(); ++nColumn) {
-        AppendField(m_strLine, plan.FindCellForColumn(nColumn, row));
+    const std::size_t nColumns = plan.GetColumnCount();
+    // Look the fields up once, so that the line's room is known before it is written.
+    m_rowFields.resize(nColumns);
+    std::size_t nRoom = 2;
+    for (std::size_t nColumn = 0; nColumn < nColumns; ++nColumn) {
+        m_rowFields[nColumn] = plan.FindCellForColumn(nColumn, row);
+        nRoom += 3 + 2 * m_rowFields[nColumn].size();
     }
-    m_strLine.push_back('\n');
-    m_outputFile.WriteString(m_strLine);
+    char* pStart = m_outputFile.ReserveRaw(nRoom);
+    if (!pStart) {
+        return;  // the file has failed; the job ends with errors
+    }
+    char* p = pStart;
+    for (std::size_t nColumn = 0; nColumn < nColumns; ++nColumn) {
+        p = PutField(p, m_rowFields[nColumn], nColumn == 0);
+    }
+    *p++ = '\r';
+    *p++ = '\n';
+    m_outputFile.CommitRaw(static_cast<std::size_t>(p - pStart));
 }
 
 void CConversionJob::WriteBody() {
@@ -65,8 +102,8 @@ void CConversionJob::WriteBody() {
     for (const std::string& strColumn : m_columnNames) {
         AppendField(m_strLine, strColumn);
     }
-    m_strLine.push_back('\n');
-    m_outputFile.WriteString(m_strLine);
+    m_strLine.append("\r\n");
+    m_outputFile.WriteRaw(m_strLine);
 
     CColumnPlan plan;
     plan.Build(m_columnNames, m_layout);

@@ -41,7 +41,38 @@ class CExportCell {
 
 class CExportRow {
   public:
+    // Gives the row nCells free cells, clearing only those used since the last reset.
+    void Reset(std::size_t nCells) {
+        for (std::uint32_t nCell : m_usedCells) {
+            m_cells[nCell].Clear();
+            m_listed[nCell] = 0;
+        }
+        m_usedCells.clear();
+        if (m_cells.size() != nCells) {
+            m_cells.assign(nCells, CExportCell());
+            m_listed.assign(nCells, 0);
+        }
+    }
+    // Notes that the cell is about to receive something.
+    void MarkUsed(std::uint32_t nCell) {
+        if (!m_listed[nCell]) {
+            m_listed[nCell] = 1;
+            m_usedCells.push_back(nCell);
+        }
+    }
+    void SetValue(std::uint32_t nCell, std::string_view value) {
+        MarkUsed(nCell);
+        m_cells[nCell].m_strValue.assign(value.data(), value.size());
+    }
+    // The cells that received something since the last reset (some may be free again, having
+    // received an empty text), in no particular order.
+    const std::vector<std::uint32_t>& GetUsedCells() const { return m_usedCells; }
+
     std::vector<CExportCell> m_cells;
+
+  private:
+    std::vector<std::uint32_t> m_usedCells;
+    std::vector<std::uint8_t> m_listed;
 };
 
 // Names and groups of a row's cells, and for each selected parameter the cells that

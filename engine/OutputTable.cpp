@@ -34,11 +34,13 @@ CExportCell* CConversionJob::FindFreeCell(int nParam) {
     const std::vector<std::uint32_t>& cells = m_layout.GetParamCells(nParam);
     for (std::uint32_t nCell : cells) {
         if (m_pCurrentRow->m_cells[nCell].IsFree()) {
+            m_pCurrentRow->MarkUsed(nCell);
             return &m_pCurrentRow->m_cells[nCell];
         }
     }
     // Only the last row is ever current, so there is no later row to look in: start one.
     AppendRow();
+    m_pCurrentRow->MarkUsed(cells.front());
     return &m_pCurrentRow->m_cells[cells.front()];
 }
 

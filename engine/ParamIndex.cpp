@@ -66,9 +66,9 @@ std::uint16_t GetDspMessageId(const CExportParam& param) {
 
 void CParamIndex::Build(const CExportParamList& params, const CMessageDictionary& dictionary,
                         const std::string& strAppFolder) {
-    m_diag.clear();
-    m_dsp.clear();
-    m_gki.clear();
+    m_diag.Clear();
+    m_dsp.Clear();
+    m_gki.Clear();
     m_bCarrierKnown[0] = dictionary.FindDiagKey(kIpcSendCarrier, m_nCarrierKey[0]);
     m_bCarrierKnown[1] = dictionary.FindDiagKey(kPlpMessageCarrier, m_nCarrierKey[1]);
     m_nSignalHeaderSize = dictionary.GetSignalHeaderSize();
@@ -83,7 +83,7 @@ void CParamIndex::Build(const CExportParamList& params, const CMessageDictionary
         switch (param.m_nMessageKind) {
             case MSG_KIND_DIAG:
                 if (dictionary.FindDiagKey(param.m_strGroupName, nKey)) {
-                    m_diag[nKey].push_back(static_cast<std::uint32_t>(i));
+                    m_diag.Insert(nKey).push_back(static_cast<std::uint32_t>(i));
                 }
                 break;
             case MSG_KIND_DSP: {
@@ -93,13 +93,13 @@ void CParamIndex::Build(const CExportParamList& params, const CMessageDictionary
                                                                  : -1;
                 if (nCarrier >= 0 && m_bCarrierKnown[nCarrier]) {
                     nKey = (static_cast<std::uint32_t>(nCarrier) << 16) | GetDspMessageId(param);
-                    m_dsp[nKey].push_back(static_cast<std::uint32_t>(i));
+                    m_dsp.Insert(nKey).push_back(static_cast<std::uint32_t>(i));
                 }
                 break;
             }
             case MSG_KIND_GKI:
                 if (dictionary.FindGkiId(param.m_strGroupName, nKey)) {
-                    m_gki[nKey].push_back(static_cast<std::uint32_t>(i));
+                    m_gki.Insert(nKey).push_back(static_cast<std::uint32_t>(i));
                 }
                 break;
             default:

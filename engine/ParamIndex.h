@@ -10,11 +10,11 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "catalogue/ExportParam.h"
 #include "decoder/MessageDictionary.h"
+#include "engine/KeyTable.h"
 #include "formatters/OstrellFormatter.h"
 
 // Positions in the job's selection of the parameters that belong to one message.
@@ -63,10 +63,9 @@ class CParamIndex {
     OstrellFormatFunction GetFunction(std::size_t nParam) const { return m_functions[nParam]; }
 
   private:
-    using CTable = std::unordered_map<std::uint32_t, CParamCandidates>;
+    using CTable = CKeyTable;
     static const CParamCandidates* Find(const CTable& table, std::uint32_t nKey) {
-        auto it = table.find(nKey);
-        return it == table.end() ? nullptr : &it->second;
+        return table.Find(nKey);
     }
 
     CTable m_diag;

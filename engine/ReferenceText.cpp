@@ -4,20 +4,33 @@
 
 namespace {
 
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // Writes nValue in decimal with at least nMinDigits digits (leading zeros).
 std::size_t WriteDecimal(std::uint64_t nValue, unsigned nMinDigits, char* pOut) {
     char digits[24];
-    std::size_t n = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + nValue % 10);
-        nValue /= 10;
-    } while (nValue != 0);
+    char* p = digits + sizeof digits;
+    while (nValue >= 100) {
+        std::uint64_t nPair = nValue % 100;
+        nValue /= 100;
+        p -= 2;
+        std::memcpy(p, kDigitPairs + 2 * nPair, 2);
+    }
+    if (nValue >= 10) {
+        p -= 2;
+        std::memcpy(p, kDigitPairs + 2 * nValue, 2);
+    } else {
+        *--p = static_cast<char>('0' + nValue);
+    }
+    std::size_t n = static_cast<std::size_t>(digits + sizeof digits - p);
     while (n < nMinDigits) {
-        digits[n++] = '0';
+        *--p = '0';
+        ++n;
     }
-    for (std::size_t i = 0; i < n; ++i) {
-        pOut[i] = digits[n - 1 - i];
-    }
+    std::memcpy(pOut, p, n);
     return n;
 }
 

@@ -11,9 +11,12 @@
 namespace {
 
 constexpr std::size_t kReadChunk = 1 << 20;
-constexpr std::size_t kMaxVarint = 10;
 
-void PutVarint(std::string& out, std::uint64_t nValue) {
+inline void PutVarint(std::string& out, std::uint64_t nValue) {
+    if (nValue < 0x80) {
+        out.push_back(static_cast<char>(nValue));
+        return;
+    }
     while (nValue >= 0x80) {
         out.push_back(static_cast<char>((nValue & 0x7F) | 0x80));
         nValue >>= 7;
@@ -22,7 +25,11 @@ void PutVarint(std::string& out, std::uint64_t nValue) {
 }
 
 // Reads a varint at p (below pEnd); false when it is cut short or too long.
-bool GetVarint(const char*& p, const char* pEnd, std::uint64_t& nValue) {
+inline bool GetVarint(const char*& p, const char* pEnd, std::uint64_t& nValue) {
+    if (p < pEnd && !(static_cast<unsigned char>(*p) & 0x80)) {
+        nValue = static_cast<unsigned char>(*p++);
+        return true;
+    }
     nValue = 0;
     for (unsigned nShift = 0; p < pEnd && nShift < 64; nShift += 7) {
         unsigned char b = static_cast<unsigned char>(*p++);
@@ -34,7 +41,7 @@ bool GetVarint(const char*& p, const char* pEnd, std::uint64_t& nValue) {
     return false;
 }
 
-void PutText(std::string& out, const std::string& text) {
+inline void PutText(std::string& out, const std::string& text) {
     PutVarint(out, text.size());
     out.append(text);
 }
@@ -62,16 +69,25 @@ int CreateUnnamedFile(const std::string& strFolder) {
 }  // namespace
 
 void CRowView::Reset(std::size_t nCells) {
-    m_values.assign(nCells, std::string_view());
-    m_subCounts.assign(nCells, 0);
-    m_subStarts.assign(nCells, 0);
+    if (m_values.size() != nCells) {
+        m_values.assign(nCells, std::string_view());
+        m_subCounts.assign(nCells, 0);
+        m_subStarts.assign(nCells, 0);
+    } else {
+        for (std::uint32_t nCell : m_touched) {
+            m_values[nCell] = std::string_view();
+            m_subCounts[nCell] = 0;
+        }
+    }
+    m_touched.clear();
     m_subValues.clear();
 }
 
 void CRowView::SetFromRow(const CExportRow& row) {
     Reset(row.m_cells.size());
-    for (std::size_t nCell = 0; nCell < row.m_cells.size(); ++nCell) {
+    for (std::uint32_t nCell : row.GetUsedCells()) {
         const CExportCell& cell = row.m_cells[nCell];
+        Touch(nCell);
         m_values[nCell] = cell.m_strValue;
         m_subStarts[nCell] = static_cast<std::uint32_t>(m_subValues.size());
         m_subCounts[nCell] = cell.GetSubCellCount();
@@ -103,30 +119,31 @@ void CRowSpool::Clear() {
 }
 
 void CRowSpool::Append(const CExportRow& row) {
-    // A row: the length of its entry, the number of cells that hold something, then for each
-    // of them its position, its number of sub-cells and its text(s).
-    m_scratch.clear();
+    // A row: the length of its entry (32 bits), the number of cells that hold something,
+    // then for each of them its position, its number of sub-cells and its text(s).
+    const std::size_t nStart = m_memory.size();
+    m_memory.append(4, '\0');
     std::uint64_t nUsed = 0;
-    for (const CExportCell& cell : row.m_cells) {
-        nUsed += cell.IsFree() ? 0 : 1;
+    for (std::uint32_t nCell : row.GetUsedCells()) {
+        nUsed += row.m_cells[nCell].IsFree() ? 0 : 1;
     }
-    PutVarint(m_scratch, nUsed);
-    for (std::size_t nCell = 0; nCell < row.m_cells.size(); ++nCell) {
+    PutVarint(m_memory, nUsed);
+    for (std::uint32_t nCell : row.GetUsedCells()) {
         const CExportCell& cell = row.m_cells[nCell];
         if (cell.IsFree()) {
             continue;
         }
-        PutVarint(m_scratch, nCell);
-        PutVarint(m_scratch, cell.GetSubCellCount());
+        PutVarint(m_memory, nCell);
+        PutVarint(m_memory, cell.GetSubCellCount());
         if (cell.GetSubCellCount() == 0) {
-            PutText(m_scratch, cell.m_strValue);
+            PutText(m_memory, cell.m_strValue);
         }
         for (std::uint32_t i = 0; i < cell.GetSubCellCount(); ++i) {
-            PutText(m_scratch, cell.GetSubCell(i));
+            PutText(m_memory, cell.GetSubCell(i));
         }
     }
-    PutVarint(m_memory, m_scratch.size());
-    m_memory.append(m_scratch);
+    const std::uint32_t nLength = static_cast<std::uint32_t>(m_memory.size() - nStart - 4);
+    std::memcpy(m_memory.data() + nStart, &nLength, 4);
     ++m_nRows;
     if (m_memory.size() >= m_nMemoryLimit && !m_bSpillFailed) {
         SpillMemory();
@@ -207,23 +224,20 @@ bool CRowSpool::EnsureReadable(std::size_t nBytes) {
 }
 
 bool CRowSpool::NextRow(std::size_t nCells, CRowView& view) {
-    EnsureReadable(kMaxVarint);
-    if (m_nReadNext == m_readBuffer.size()) {
+    if (!EnsureReadable(4)) {
+        if (m_nReadNext != m_readBuffer.size()) {
+            throw std::runtime_error("converted rows are cut short");
+        }
         return false;
     }
-    const char* p = m_readBuffer.data() + m_nReadNext;
-    const char* pEnd = m_readBuffer.data() + m_readBuffer.size();
-    std::uint64_t nLength = 0;
-    if (!GetVarint(p, pEnd, nLength)) {
-        throw std::runtime_error("converted rows are damaged");
-    }
-    std::size_t nHeader = static_cast<std::size_t>(p - (m_readBuffer.data() + m_nReadNext));
-    if (!EnsureReadable(nHeader + nLength)) {
+    std::uint32_t nLength = 0;
+    std::memcpy(&nLength, m_readBuffer.data() + m_nReadNext, 4);
+    if (!EnsureReadable(4 + static_cast<std::size_t>(nLength))) {
         throw std::runtime_error("converted rows are cut short");
     }
-    p = m_readBuffer.data() + m_nReadNext + nHeader;
-    pEnd = p + nLength;
-    m_nReadNext += nHeader + static_cast<std::size_t>(nLength);
+    const char* p = m_readBuffer.data() + m_nReadNext + 4;
+    const char* pEnd = p + nLength;
+    m_nReadNext += 4 + static_cast<std::size_t>(nLength);
 
     view.Reset(nCells);
     std::uint64_t nUsed = 0;
@@ -235,6 +249,7 @@ bool CRowSpool::NextRow(std::size_t nCells, CRowView& view) {
         if (!bOk) {
             break;
         }
+        view.Touch(static_cast<std::size_t>(nCell));
         view.m_subStarts[nCell] = static_cast<std::uint32_t>(view.m_subValues.size());
         view.m_subCounts[nCell] = static_cast<std::uint32_t>(nSub);
         std::uint64_t nTexts = nSub == 0 ? 1 : nSub;

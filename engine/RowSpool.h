@@ -15,7 +15,8 @@
 
 #include "engine/ExportRow.h"
 
-// A decoded row: for each cell its value and its sub-cell values.
+// A decoded row: for each cell its value and its sub-cell values. Filling it clears only
+// the cells that the previous row touched.
 class CRowView {
   public:
     void Reset(std::size_t nCells);
@@ -30,10 +31,13 @@ class CRowView {
 
   private:
     friend class CRowSpool;
+    void Touch(std::size_t nCell) { m_touched.push_back(static_cast<std::uint32_t>(nCell)); }
+
     std::vector<std::string_view> m_values;
     std::vector<std::uint32_t> m_subCounts;
     std::vector<std::uint32_t> m_subStarts;
     std::vector<std::string_view> m_subValues;
+    std::vector<std::uint32_t> m_touched;
 };
 
 class CRowSpool {
@@ -62,8 +66,7 @@ class CRowSpool {
 
     std::size_t m_nMemoryLimit;
     std::string m_strSpillFolder;
-    std::string m_memory;   // encoded rows not in the file
-    std::string m_scratch;  // the row being encoded
+    std::string m_memory;  // encoded rows not in the file
     int m_nSpillFd = -1;
     bool m_bSpillFailed = false;
     std::uint64_t m_nSpilledBytes = 0;

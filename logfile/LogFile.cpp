@@ -208,9 +208,10 @@ void CLogFile::ReadMessage(CLogMessage& message) {
                                 std::to_string(kLogRecordHeaderSize) + " bytes)",
                             nStart);
     }
-    const std::string strShrunk = "the file ended early (it became shorter after it was opened)";
+    static constexpr const char* kShrunk =
+        "the file ended early (it became shorter after it was opened)";
     if (!Fill(kLogRecordHeaderSize)) {
-        throw CLogReadError(RecordAt(nStart) + strShrunk, nStart);
+        throw CLogReadError(RecordAt(nStart) + kShrunk, nStart);
     }
     const std::uint8_t* pHeader = m_buffer.data() + m_nNext;
     const auto nRecordType = static_cast<std::int32_t>(LoadLe32(pHeader));
@@ -230,7 +231,7 @@ void CLogFile::ReadMessage(CLogMessage& message) {
                             nStart);
     }
     if (!Fill(kLogRecordHeaderSize + nData)) {
-        throw CLogReadError(RecordAt(nStart) + strShrunk, nStart);
+        throw CLogReadError(RecordAt(nStart) + kShrunk, nStart);
     }
 
     message.m_nRecordType = nRecordType;

@@ -80,6 +80,21 @@ void CTextOutputFile::WriteRaw(std::string_view bytes) {
     Append(bytes.data(), bytes.size());
 }
 
+char* CTextOutputFile::ReserveRaw(std::size_t nBytes) {
+    if (!IsOpen() || m_bFailed) {
+        return nullptr;
+    }
+    if (m_buffer.size() - m_nUsed < nBytes) {
+        if (!Flush()) {
+            return nullptr;
+        }
+        if (m_buffer.size() < nBytes) {
+            m_buffer.resize(nBytes);
+        }
+    }
+    return m_buffer.data() + m_nUsed;
+}
+
 bool CTextOutputFile::Flush() {
     if (!IsOpen()) {
         return !m_bFailed;

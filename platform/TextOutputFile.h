@@ -25,6 +25,13 @@ class CTextOutputFile {
     void WriteString(std::string_view text);
     // Appends bytes unchanged (the caller has already written its line ends as CR LF).
     void WriteRaw(std::string_view bytes);
+    // Room for nBytes bytes at the end of the buffer, to be filled by the caller and taken
+    // with CommitRaw; null once a write has failed (nothing is written then).
+    char* ReserveRaw(std::size_t nBytes);
+    void CommitRaw(std::size_t nBytes) {
+        m_nUsed += nBytes;
+        m_nBytesWritten += nBytes;
+    }
 
     // Writes the buffer out. False when this or any earlier write failed.
     bool Flush();

@@ -1,7 +1,7 @@
 // The sample formatter library of the sample catalogue (DLL_Name "SampleFormatters").
 
+#include <cmath>
 #include <cstdint>
-#include <cstdio>
 
 #include "formatters/OstrellFormatter.h"
 
@@ -9,6 +9,21 @@ namespace {
 
 unsigned ReadUInt16(const unsigned char* p) {
     return p[0] | (static_cast<unsigned>(p[1]) << 8);
+}
+
+// Appends the number in decimal.
+void AppendNumber(OstrellValueList* values, std::uint64_t nValue, const char* pSuffix = "") {
+    char text[32];
+    char* p = text + 24;
+    do {
+        *--p = static_cast<char>('0' + nValue % 10);
+        nValue /= 10;
+    } while (nValue != 0);
+    std::size_t n = static_cast<std::size_t>(text + 24 - p);
+    for (const char* s = pSuffix; *s; ++s) {
+        p[n++] = *s;
+    }
+    OstrellAppendValueBytes(values, p, n);
 }
 
 }  // namespace
@@ -26,14 +41,12 @@ OSTRELL_FORMATTER_EXPORT void NeighbourPcis(const unsigned char* payload, int32_
         if (nOffset + 2 > length) {
             break;
         }
-        char text[16];
-        std::snprintf(text, sizeof text, "%u", ReadUInt16(payload + nOffset));
-        OstrellAppendValue(values, text);
+        AppendNumber(values, ReadUInt16(payload + nOffset));
     }
 }
 
 // The block error rate of a HARQ statistics message: 100 x NACK / (ACK + NACK) with one
-// decimal, when both counts are there and their sum is not 0.
+// decimal and a point, when both counts are there and their sum is not 0.
 OSTRELL_FORMATTER_EXPORT void BlerPercent(const unsigned char* payload, int32_t length,
                                           OstrellValueList* values) {
     if (length < 4) {
@@ -45,14 +58,16 @@ OSTRELL_FORMATTER_EXPORT void BlerPercent(const unsigned char* payload, int32_t 
     if (nSum == 0) {
         return;
     }
-    // One decimal with a point whatever the locale: format tenths as integers.
+    // The double's exact value rounded to one decimal, halves to even, the way "%.1f" rounds
+    // it, whatever the locale. The product with 10 is exact in long double.
     double dPercent = 100.0 * nNack / nSum;
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", dPercent);
-    for (char* p = text; *p; ++p) {
-        if (*p == ',') {
-            *p = '.';
-        }
+    long double dTenths = static_cast<long double>(dPercent) * 10;
+    long double dWhole = std::floor(dTenths);
+    long double dFraction = dTenths - dWhole;
+    auto nTenths = static_cast<std::uint64_t>(dWhole);
+    if (dFraction > 0.5L || (dFraction == 0.5L && (nTenths & 1))) {
+        ++nTenths;
     }
-    OstrellAppendValue(values, text);
+    char suffix[3] = {'.', static_cast<char>('0' + nTenths % 10), '\0'};
+    AppendNumber(values, nTenths / 10, suffix);
 }

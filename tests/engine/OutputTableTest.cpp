@@ -47,7 +47,7 @@ std::vector<std::string> RunSteps(const std::vector<std::string>& params,
     for (const CStep& step : steps) {
         if (step.nParam < 0) {
             job.AppendRow();
-            job.m_pCurrentRow->m_cells[0].m_strValue = step.strReference;
+            job.m_pCurrentRow->SetValue(0, step.strReference);
             continue;
         }
         if (step.values.size() == 1) {

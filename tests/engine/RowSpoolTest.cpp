@@ -11,12 +11,13 @@ namespace {
 
 CExportRow MakeRow(int i) {
     CExportRow row;
-    row.m_cells.resize(4);
-    row.m_cells[0].m_strValue = std::to_string(i);
+    row.Reset(4);
+    row.SetValue(0, std::to_string(i));
     if (i % 3 == 0) {
-        row.m_cells[1].m_strValue = std::string(static_cast<std::size_t>(i % 50), 'x');
+        row.SetValue(1, std::string(static_cast<std::size_t>(i % 50), 'x'));
     }
     if (i % 5 == 0) {
+        row.MarkUsed(3);
         for (int k = 0; k < 1 + i % 4; ++k) {
             row.m_cells[3].AppendSubCell("s" + std::to_string(k) + std::string("\0z", 2));
         }
