@@ -170,6 +170,5 @@ class CConversionJob {
         std::uint64_t nCounts = 0;  // bit n: a request for n columns changed nothing
     };
     std::vector<CExpandMemo> m_expandMemo;
-    std::string m_strLine;                      // the CSV line being built
-    std::vector<std::string_view> m_rowFields;  // the fields of the row being written
+    std::string m_strLine;  // the CSV line being built
 };

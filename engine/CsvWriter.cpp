@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/BodyWriter.h"
 #include "engine/ColumnPlan.h"
 #include "engine/ConversionJob.h"
+#include "engine/RowFormatter.h"
 
 namespace {
 
@@ -36,65 +38,14 @@ void CConversionJob::WriteHeaderLines() {
     m_outputFile.WriteString(strHeader);
 }
 
-namespace {
-
-// Writes one field at p: a comma unless it is the first, the text in double quotes with
-// every quote doubled and every line feed as CR LF (as everywhere in the file), up to its
-// first zero byte. p must have room for 3 + 2 x the text's length.
-inline char* PutField(char* p, std::string_view text, bool bFirst) {
-    if (!bFirst) {
-        *p++ = ',';
-    }
-    *p++ = '"';
-    const char* pText = text.data();
-    const char* pEnd = pText + text.size();
-    for (; pText < pEnd; ++pText) {
-        const char c = *pText;
-        if (c == '"') {
-            *p++ = '"';
-            *p++ = '"';
-        } else if (c == '\n') {
-            *p++ = '\r';
-            *p++ = '\n';
-        } else if (c == '\0') {
-            break;
-        } else {
-            *p++ = c;
-        }
-    }
-    *p++ = '"';
-    return p;
-}
-
-}  // namespace
-
 void CConversionJob::AppendField(std::string& strLine, std::string_view text) {
-    const std::size_t nOld = strLine.size();
-    strLine.resize(nOld + 3 + 2 * text.size());
-    char* pEnd = PutField(strLine.data() + nOld, text, nOld == 0);
-    strLine.resize(static_cast<std::size_t>(pEnd - strLine.data()));
+    CRowFormatter::AppendField(strLine, text);
 }
 
 void CConversionJob::WriteRow(const CRowView& row, const CColumnPlan& plan) {
-    const std::size_t nColumns = plan.GetColumnCount();
-    // Look the fields up once, so that the line's room is known before it is written.
-    m_rowFields.resize(nColumns);
-    std::size_t nRoom = 2;
-    for (std::size_t nColumn = 0; nColumn < nColumns; ++nColumn) {
-        m_rowFields[nColumn] = plan.FindCellForColumn(nColumn, row);
-        nRoom += 3 + 2 * m_rowFields[nColumn].size();
-    }
-    char* pStart = m_outputFile.ReserveRaw(nRoom);
-    if (!pStart) {
-        return;  // the file has failed; the job ends with errors
-    }
-    char* p = pStart;
-    for (std::size_t nColumn = 0; nColumn < nColumns; ++nColumn) {
-        p = PutField(p, m_rowFields[nColumn], nColumn == 0);
-    }
-    *p++ = '\r';
-    *p++ = '\n';
-    m_outputFile.CommitRaw(static_cast<std::size_t>(p - pStart));
+    m_strLine.clear();
+    CRowFormatter(plan).AppendRow(row, m_strLine);
+    m_outputFile.WriteRaw(m_strLine);
 }
 
 void CConversionJob::WriteBody() {
@@ -107,12 +58,9 @@ void CConversionJob::WriteBody() {
 
     CColumnPlan plan;
     plan.Build(m_columnNames, m_layout);
-    CRowView view;
-    m_rows.Rewind();
-    while (m_rows.NextRow(m_layout.GetCellCount(), view)) {
-        WriteRow(view, plan);
-    }
+    WriteSpooledRows(m_rows, m_layout.GetCellCount(), plan, m_outputFile);
     if (m_pCurrentRow) {
+        CRowView view;
         view.SetFromRow(*m_pCurrentRow);
         WriteRow(view, plan);
     }

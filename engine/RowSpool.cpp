@@ -235,9 +235,60 @@ bool CRowSpool::NextRow(std::size_t nCells, CRowView& view) {
     if (!EnsureReadable(4 + static_cast<std::size_t>(nLength))) {
         throw std::runtime_error("converted rows are cut short");
     }
-    const char* p = m_readBuffer.data() + m_nReadNext + 4;
-    const char* pEnd = p + nLength;
+    const char* p = m_readBuffer.data() + m_nReadNext;
     m_nReadNext += 4 + static_cast<std::size_t>(nLength);
+    DecodeRow(p, p + 4 + nLength, nCells, view);
+    return true;
+}
+
+bool CRowSpool::NextChunk(std::string& chunk, std::size_t nTarget) {
+    chunk.clear();
+    while (chunk.size() < nTarget) {
+        if (!EnsureReadable(4)) {
+            if (m_nReadNext != m_readBuffer.size()) {
+                throw std::runtime_error("converted rows are cut short");
+            }
+            break;
+        }
+        // Take as many whole rows as the buffer holds, up to the target.
+        const char* pStart = m_readBuffer.data() + m_nReadNext;
+        const char* p = pStart;
+        const char* pEnd = m_readBuffer.data() + m_readBuffer.size();
+        std::size_t nWanted = 0;
+        while (static_cast<std::size_t>(p - pStart) + chunk.size() < nTarget && pEnd - p >= 4) {
+            std::uint32_t nLength = 0;
+            std::memcpy(&nLength, p, 4);
+            if (static_cast<std::size_t>(pEnd - p) < 4 + static_cast<std::size_t>(nLength)) {
+                nWanted = 4 + static_cast<std::size_t>(nLength);
+                break;
+            }
+            p += 4 + nLength;
+        }
+        if (p == pStart) {
+            // The next row is not wholly in the buffer yet.
+            if (!EnsureReadable(nWanted ? nWanted : 4)) {
+                throw std::runtime_error("converted rows are cut short");
+            }
+            continue;
+        }
+        chunk.append(pStart, static_cast<std::size_t>(p - pStart));
+        m_nReadNext += static_cast<std::size_t>(p - pStart);
+    }
+    return !chunk.empty();
+}
+
+const char* CRowSpool::DecodeRow(const char* p, const char* pEnd, std::size_t nCells,
+                                 CRowView& view) {
+    std::uint32_t nLength = 0;
+    if (pEnd - p < 4) {
+        throw std::runtime_error("converted rows are cut short");
+    }
+    std::memcpy(&nLength, p, 4);
+    p += 4;
+    if (static_cast<std::size_t>(pEnd - p) < nLength) {
+        throw std::runtime_error("converted rows are cut short");
+    }
+    pEnd = p + nLength;
 
     view.Reset(nCells);
     std::uint64_t nUsed = 0;
@@ -268,8 +319,8 @@ bool CRowSpool::NextRow(std::size_t nCells, CRowView& view) {
             }
         }
     }
-    if (!bOk) {
+    if (!bOk || p != pEnd) {
         throw std::runtime_error("converted rows are damaged");
     }
-    return true;
+    return pEnd;
 }

@@ -42,7 +42,7 @@ class CRowView {
 
 class CRowSpool {
   public:
-    explicit CRowSpool(std::size_t nMemoryLimit = 8u << 20);
+    explicit CRowSpool(std::size_t nMemoryLimit = 16u << 20);
     ~CRowSpool();
     CRowSpool(const CRowSpool&) = delete;
     CRowSpool& operator=(const CRowSpool&) = delete;
@@ -52,13 +52,22 @@ class CRowSpool {
 
     void Append(const CExportRow& row);
     std::uint64_t GetRowCount() const { return m_nRows; }
+    // The size of the encoded rows.
+    std::uint64_t GetByteCount() const { return m_nSpilledBytes + m_memory.size(); }
     // Drops every row and the temporary file.
     void Clear();
 
-    // Reads the rows back in order: Rewind, then NextRow until it returns false. A failed
-    // read of the temporary file throws std::runtime_error.
+    // Reads the rows back in order: Rewind, then NextRow (or NextChunk) until it returns
+    // false. A failed read of the temporary file throws std::runtime_error.
     void Rewind();
     bool NextRow(std::size_t nCells, CRowView& view);
+    // Copies the next whole rows, at least nTarget bytes of them unless fewer are left, into
+    // chunk (replacing its contents); false when no row is left. DecodeRow reads them.
+    bool NextChunk(std::string& chunk, std::size_t nTarget);
+    // Decodes the row that starts at p (as NextChunk copies rows) into the view and returns
+    // the position after it. Throws std::runtime_error for a damaged row.
+    static const char* DecodeRow(const char* p, const char* pEnd, std::size_t nCells,
+                                 CRowView& view);
 
   private:
     void SpillMemory();
@@ -77,5 +86,4 @@ class CRowSpool {
     std::size_t m_nReadMemoryOffset = 0;
     std::string m_readBuffer;
     std::size_t m_nReadNext = 0;
-    bool m_bReadingFile = false;
 };

@@ -1,0 +1,15 @@
+// Writes the spooled rows of a conversion as CSV lines, in order. Large bodies are formatted
+// in chunks by several threads while this thread reads the next chunks and writes the
+// finished ones; the lines come out exactly as one thread would write them.
+#pragma once
+
+#include <cstddef>
+
+#include "engine/ColumnPlan.h"
+#include "engine/RowSpool.h"
+#include "platform/TextOutputFile.h"
+
+// Writes every row of the spool (from its start) to the file. Throws what reading the spool
+// throws; a failed write is left in the file's state.
+void WriteSpooledRows(CRowSpool& rows, std::size_t nCells, const CColumnPlan& plan,
+                      CTextOutputFile& output);
