@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/BodyWriter.h"
+#include "engine/RowFormatter.h"
 #include "engine/RowSpool.h"
+#include "tests/engine/EngineTestSupport.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -84,6 +87,42 @@ TEST(RowSpool, ClearStartsAgain) {
     RoundTrip(spool, 3000);
     spool.Clear();
     RoundTrip(spool, 10);
+}
+
+// Large bodies are formatted in chunks by helper threads; the lines must be those that one
+// pass over the rows gives, in the same order.
+TEST(RowSpool, ChunkedWritingGivesTheRowsInOrder) {
+    CTempDir dir;
+    CExportParamList params;
+    params.push_back(Param("A__B__C", MSG_KIND_DIAG, "Value", 0, 1));
+    params.push_back(Param("A__B__C", MSG_KIND_DIAG, "Text", 0, 1));
+    params.push_back(Param("A__B__C", MSG_KIND_DIAG, "List", 0, 1));
+    CExportRowLayout layout;
+    layout.Build("Message Index", params);
+    CColumnPlan plan;
+    plan.Build({"Message Index", "Value", "Text", "List1", "List2", "List3", "List4"}, layout);
+
+    CRowSpool spool(1 << 20);
+    spool.SetSpillFolder(dir.Path());
+    const int nRows = 200000;
+    for (int i = 0; i < nRows; ++i) {
+        spool.Append(MakeRow(i));
+    }
+    ASSERT_GT(spool.GetByteCount(), 4u << 20);
+
+    std::string strExpected;
+    CRowFormatter formatter(plan);
+    CRowView view;
+    spool.Rewind();
+    while (spool.NextRow(4, view)) {
+        formatter.AppendRow(view, strExpected);
+    }
+
+    CTextOutputFile output;
+    ASSERT_TRUE(output.Open(dir.File("body.csv")));
+    WriteSpooledRows(spool, 4, plan, output);
+    ASSERT_TRUE(output.Close());
+    EXPECT_TRUE(ReadFileBytes(dir.File("body.csv")) == strExpected);
 }
 
 }  // namespace
