@@ -1,0 +1,55 @@
+#include "settings/SettingsFile.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "platform/Archive.h"
+#include "settings/ReferencePageSettings.h"
+#include "settings/SelectPageSettings.h"
+#include "wizard/model/WizardModel.h"
+
+bool SerializePages(CArchive& archive, CWizardModel& wizard) {
+    return CSelectPageSettings(wizard.GetTree()).SerializeSettings(archive) &&
+           CReferencePageSettings(wizard.GetReferencePage()).SerializeSettings(archive);
+}
+
+bool SaveSettings(const std::string& strPath, CWizardModel& wizard) {
+    std::FILE* pFile = std::fopen(strPath.c_str(), "wb");
+    if (!pFile) {
+        return false;
+    }
+    bool bWritten = false;
+    {
+        CArchive archive(pFile, CArchive::store);
+        try {
+            bWritten = SerializePages(archive, wizard);
+            if (bWritten) {
+                archive.Flush();
+            }
+        } catch (const CArchiveError&) {
+            bWritten = false;
+        }
+    }
+    bool bClosed = std::fclose(pFile) == 0;
+    return bWritten && bClosed;
+}
+
+bool LoadSettings(const std::string& strPath, CWizardModel& wizard) {
+    std::FILE* pFile = std::fopen(strPath.c_str(), "rb");
+    if (!pFile) {
+        return false;
+    }
+    struct stat status {};
+    if (::fstat(::fileno(pFile), &status) != 0 || !S_ISREG(status.st_mode)) {
+        std::fclose(pFile);
+        return false;
+    }
+    bool bRead = false;
+    {
+        CArchive archive(pFile, CArchive::load, static_cast<std::uint64_t>(status.st_size));
+        bRead = SerializePages(archive, wizard);
+    }
+    std::fclose(pFile);
+    return bRead;
+}

@@ -1,0 +1,71 @@
+#include "settings/SettingsFlows.h"
+
+#include "components/AppFolder.h"
+#include "platform/MessageBox.h"
+#include "settings/SettingsFile.h"
+#include "wizard/model/WizardModel.h"
+
+const char* const SETTINGS_FILE_FILTER = "Data Conversion Configuration Files (*.rnf)|*.rnf||";
+const char* const SETTINGS_SAVE_ERROR_TEXT = "Cannot Save Data Conversion Settings";
+const char* const SETTINGS_LOAD_ERROR_TEXT = "Cannot Load Data Conversion Settings";
+
+namespace {
+
+const char* const CAPTION = "Convert Data";
+const char* const SAVE_TITLE = "Save Conversion Settings";
+const char* const LOAD_TITLE = "Load Conversion Settings";
+const char* const SETTINGS_FOLDER = "Data Converter Files/";
+
+}  // namespace
+
+CFileDialogRequest MakeSettingsFileDialogRequest(FileDialogKind nKind) {
+    CFileDialogRequest request;
+    request.m_nKind = nKind;
+    request.m_nFlags = FILE_DIALOG_HIDE_READ_ONLY | FILE_DIALOG_OVERWRITE_PROMPT;
+    request.m_strFilter = SETTINGS_FILE_FILTER;
+    std::string strAppFolder = GetAppFolder();
+    if (strAppFolder.empty() || strAppFolder.back() != '/') {
+        strAppFolder += '/';
+    }
+    request.m_strInitialFolder = strAppFolder + SETTINGS_FOLDER;
+    request.m_strTitle = nKind == FILE_DIALOG_SAVE ? SAVE_TITLE : LOAD_TITLE;
+    return request;
+}
+
+bool OnSaveSettings(CWizardModel& wizard, const void* pOwner) {
+    if (!wizard.ValidatePages()) {
+        return false;
+    }
+    CFileDialogAnswer answer = RunFileDialog(MakeSettingsFileDialogRequest(FILE_DIALOG_SAVE));
+    if (!answer.m_bConfirmed) {
+        return false;
+    }
+    if (!SaveSettings(answer.m_strPathName, wizard)) {
+        ShowMessageBox(SETTINGS_SAVE_ERROR_TEXT, CAPTION, MSGBOX_BUTTONS_OK, MSGBOX_ICON_NONE,
+                       pOwner);
+        return false;
+    }
+    return true;
+}
+
+bool LoadSettingsOrReset(const std::string& strPath, CWizardModel& wizard) {
+    if (LoadSettings(strPath, wizard)) {
+        return true;
+    }
+    wizard.GetTree().UncheckAll();
+    wizard.GetReferencePage().ResetToDefaults();
+    return false;
+}
+
+bool OnLoadSettings(CWizardModel& wizard, const void* pOwner) {
+    CFileDialogAnswer answer = RunFileDialog(MakeSettingsFileDialogRequest(FILE_DIALOG_OPEN));
+    if (!answer.m_bConfirmed) {
+        return false;
+    }
+    if (!LoadSettingsOrReset(answer.m_strPathName, wizard)) {
+        ShowMessageBox(SETTINGS_LOAD_ERROR_TEXT, CAPTION, MSGBOX_BUTTONS_OK, MSGBOX_ICON_NONE,
+                       pOwner);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,384 @@
+// ostrell-convert as a user runs it: its exit statuses and messages for bad input, real
+// conversions of generated logs with every way of naming the output, settings files,
+// several logs in parallel, and Ctrl-C.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "logfile/LogWriter.h"
+#include "settings/SettingsFile.h"
+#include "tests/convert/ToolRunner.h"
+#include "tests/wizard/support/WizardTestSupport.h"
+#include "wizard/model/WizardModel.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const PCI = "Serving Cell Measurement\\Physical Cell Id";
+const char* const EARFCN = "Serving Cell Measurement\\EARFCN";
+
+std::vector<std::string> FilesIn(const std::string& strFolder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(strFolder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The data lines of a CSV: after the four header lines, two empty lines, the column line
+// and the empty first row.
+std::vector<std::string> DataLines(const std::string& strCsv) {
+    std::vector<std::string> lines = ReadLines(strCsv);
+    return lines.size() > 8 ? std::vector<std::string>(lines.begin() + 8, lines.end())
+                            : std::vector<std::string>();
+}
+
+class ConvertTool : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(WriteServingCellLog(m_strLog, 50)); }
+
+    // The arguments after --app-dir <the test's application folder>.
+    std::vector<std::string> With(std::vector<std::string> args) const {
+        args.insert(args.begin(), {"--app-dir", m_app.Path()});
+        return args;
+    }
+    CToolResult Run(const std::vector<std::string>& args) const { return RunTool(With(args)); }
+
+    CTestAppFolder m_app;
+    std::string m_strLog = m_app.File("cells.qlg");
+    std::string m_strCsv = m_app.File("cells.csv");
+};
+
+}  // namespace
+
+TEST_F(ConvertTool, HelpExplainsTheOptionsStatusesAndExamples) {
+    CToolResult result = RunTool({"--help"});
+    EXPECT_EQ(result.m_nStatus, 0);
+    for (const char* pszPart :
+         {"--settings", "--param", "--reference", "--output-dir", "--jobs", "Exit status", "130",
+          "Examples", "UE Time Stamp (Marroq)", "0x00ff"}) {
+        EXPECT_NE(result.m_strOut.find(pszPart), std::string::npos) << pszPart;
+    }
+}
+
+TEST_F(ConvertTool, ListPrintsTheTreeWithTheEntryOfEveryParameter) {
+    CToolResult result = Run({"--list"});
+    EXPECT_EQ(result.m_nStatus, 0);
+    EXPECT_EQ(result.m_strOut.rfind("All\n  Serving Cell Measurement\n"
+                                    "    Physical Cell Id\tServing Cell Measurement\\Physical "
+                                    "Cell Id\n",
+                                    0),
+              0u)
+        << result.m_strOut;
+    EXPECT_NE(result.m_strOut.find("    Power Headroom\tUplink Power Control\\Power Headroom\n"),
+              std::string::npos);
+}
+
+struct CBadInputCase {
+    const char* pszName;
+    std::vector<std::string> args;  // "LOG" stands for the test's log
+    const char* pszMessage;         // a part of stderr
+};
+
+class ConvertToolBadInput : public ConvertTool,
+                            public ::testing::WithParamInterface<CBadInputCase> {};
+
+TEST_P(ConvertToolBadInput, ExitsWithStatus2AndItsMessageAndWritesNothing) {
+    std::vector<std::string> args = GetParam().args;
+    for (std::string& strArg : args) {
+        if (strArg == "LOG") {
+            strArg = m_strLog;
+        } else if (strArg.rfind("APP/", 0) == 0) {
+            strArg = m_app.File(strArg.substr(4));
+        }
+    }
+    WriteFileBytes(m_app.File("empty.rnf"), "");
+    CToolResult result = Run(args);
+    EXPECT_EQ(result.m_nStatus, 2) << result.m_strErr;
+    EXPECT_NE(result.m_strErr.find(GetParam().pszMessage), std::string::npos) << result.m_strErr;
+    EXPECT_TRUE(fs::is_empty(m_app.OutputFolder()));
+    EXPECT_FALSE(fs::exists(m_strCsv));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConvertToolBadInput,
+    ::testing::Values(
+        CBadInputCase{"NoParameter", {"LOG"}, "ostrell-convert: Please select parameters."},
+        CBadInputCase{"UnknownParameter",
+                      {"--param", PCI, "--param", "Serving Cell Measurement\\Nope", "LOG"},
+                      "unknown parameter \"Serving Cell Measurement\\Nope\""},
+        CBadInputCase{"GroupIsNoParameter",
+                      {"--param", "All\\Serving Cell Measurement", "LOG"},
+                      "unknown parameter \"All\\Serving Cell Measurement\""},
+        CBadInputCase{"UnknownReference",
+                      {"--param", PCI, "--reference", "UE Time Stamp", "LOG"},
+                      "unknown reference \"UE Time Stamp\"; the names are \"Message Index\""},
+        CBadInputCase{"StartNotDecimal",
+                      {"--param", PCI, "--start", "-1", "LOG"},
+                      "Message Index start value must be a positive integer."},
+        CBadInputCase{"StartEmpty",
+                      {"--param", PCI, "--start", "", "LOG"},
+                      "Please enter a start point value, or uncheck the 'Set Start Point' "
+                      "checkbox."},
+        CBadInputCase{
+            "TicksEndNotDecimal",
+            {"--param", PCI, "--reference", "UE Time Stamp (Ticks)", "--end", "1e3", "LOG"},
+            "UE Time Stamp (Ticks) end value must be a positive integer."},
+        CBadInputCase{
+            "SfnNotHex",
+            {"--param", PCI, "--reference", "SFN (Diag Counter)", "--start", "0x00G1", "LOG"},
+            "SFN (Diag Counter) start value must be a hexadecimal number"},
+        CBadInputCase{"EndBeforeStart",
+                      {"--param", PCI, "--start", "20", "--end", "10", "LOG"},
+                      "End point value must be greater or equal to start point value."},
+        CBadInputCase{
+            "TimeTextNotFittingTheField",
+            {"--param", PCI, "--reference", "UE Time Stamp (Slow)", "--start", "00:01.25", "LOG"},
+            "--start \"00:01.25\" is not a text the limit field of UE Time Stamp "
+            "(Slow) can show: it has the form __:__.___.___"},
+        CBadInputCase{"SfnTextWithoutPrefix",
+                      {"--param", PCI, "--reference", "SFN (Diag Counter)", "--end", "ff", "LOG"},
+                      "for example 0x0000"},
+        CBadInputCase{"EmptySettingsFile",
+                      {"--settings", "APP/empty.rnf", "LOG"},
+                      "Cannot Load Data Conversion Settings: "},
+        CBadInputCase{"MissingSettingsFile",
+                      {"--settings", "APP/none.rnf", "LOG"},
+                      "Cannot Load Data Conversion Settings: "},
+        CBadInputCase{"SettingsWithParam",
+                      {"--settings", "APP/empty.rnf", "--param", PCI, "LOG"},
+                      "excludes"},
+        CBadInputCase{"OutputWithSeveralLogs",
+                      {"--param", PCI, "--output", "APP/cells.csv", "LOG", "LOG"},
+                      "--output takes one LOG only"},
+        CBadInputCase{"OutputAndOutputDir",
+                      {"--param", PCI, "--output", "APP/cells.csv", "--output-dir", "APP/", "LOG"},
+                      "excludes"},
+        CBadInputCase{"MissingOutputFolder",
+                      {"--param", PCI, "--output", "APP/none/cells.csv", "LOG"},
+                      "/none does not exist"},
+        CBadInputCase{"MissingOutputDir",
+                      {"--param", PCI, "--output-dir", "APP/none", "LOG"},
+                      "/none does not exist"},
+        CBadInputCase{
+            "OutputIsAFolder", {"--param", PCI, "--output", "APP/DB", "LOG"}, "is a folder"},
+        CBadInputCase{"NoLog", {"--param", PCI}, "no LOG given"},
+        CBadInputCase{"NoJobs", {"--param", PCI, "--jobs", "0", "LOG"}, "--jobs"},
+        CBadInputCase{"UnknownOption", {"--params", PCI, "LOG"}, "--params"}),
+    [](const ::testing::TestParamInfo<CBadInputCase>& caseInfo) { return caseInfo.param.pszName; });
+
+TEST_F(ConvertTool, AnEmptyCatalogueIsBadInput) {
+    m_app.UseCatalogue({});
+    CToolResult result = Run({"--param", PCI, m_strLog});
+    EXPECT_EQ(result.m_nStatus, 2);
+    EXPECT_NE(result.m_strErr.find("No parameters are available. Please check the validity of "
+                                   "the ExportParameters database."),
+              std::string::npos)
+        << result.m_strErr;
+}
+
+TEST_F(ConvertTool, AMissingApplicationFolderIsBadInput) {
+    CToolResult result = RunTool({"--app-dir", m_app.File("nowhere"), "--list"});
+    EXPECT_EQ(result.m_nStatus, 2);
+    EXPECT_NE(result.m_strErr.find("nowhere does not exist"), std::string::npos);
+}
+
+TEST_F(ConvertTool, ABadMessageDictionaryIsBadInputAndNamesTheFile) {
+    WriteFileBytes(m_app.File("DB/MessageDictionary.txt"), "diag 1 2 A\nnonsense line\n");
+    CToolResult result = Run({"--param", PCI, "--output", m_strCsv, m_strLog});
+    EXPECT_EQ(result.m_nStatus, 2);
+    EXPECT_NE(result.m_strErr.find("Can't load the message dictionary."), std::string::npos);
+    EXPECT_NE(result.m_strErr.find("MessageDictionary.txt"), std::string::npos) << result.m_strErr;
+    EXPECT_FALSE(fs::exists(m_strCsv));
+}
+
+TEST_F(ConvertTool, ConvertsOneLogToTheGivenFileAndAppendsOnTheNextRun) {
+    CToolResult result = Run({"--param", PCI, "--param", EARFCN, "--output", m_strCsv, m_strLog});
+    EXPECT_EQ(result.m_nStatus, 0) << result.m_strErr;
+    EXPECT_NE(result.m_strErr.find("Conversion ended successfully -> " + m_strCsv),
+              std::string::npos)
+        << result.m_strErr;
+    std::vector<std::string> lines = ReadLines(m_strCsv);
+    ASSERT_EQ(lines.size(), 58u);
+    EXPECT_EQ(lines[0], "Log File Name: cells");
+    EXPECT_EQ(lines[6], "\"Message Index\",\"Physical Cell Id\",\"EARFCN\"");
+    EXPECT_EQ(lines[57], "\"49\",\"49\",\"1049\"");
+
+    EXPECT_EQ(Run({"--quiet", "--param", PCI, "--output", m_strCsv, m_strLog}).m_nStatus, 0);
+    EXPECT_EQ(ReadLines(m_strCsv).size(), 58u + 58u);
+}
+
+TEST_F(ConvertTool, LimitsReachTheJobInRawReferenceUnits) {
+    struct {
+        std::vector<std::string> args;
+        std::vector<std::string> rows;  // the Physical Cell Id of each row
+    } cases[] = {
+        {{"--start", "10", "--end", "12"}, {"10", "11", "12"}},
+        {{"--reference", "UE Time Stamp (Ticks)", "--start", "47000"}, {"47", "48", "49"}},
+        {{"--reference", "SFN (Diag Counter)", "--end", "0x0001"}, {"0", "1"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"--param", PCI, "--output", m_strCsv};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.push_back(m_strLog);
+        fs::remove(m_strCsv);
+        CToolResult result = Run(args);
+        ASSERT_EQ(result.m_nStatus, 0) << result.m_strErr;
+        std::vector<std::string> cells;
+        for (const std::string& strLine : DataLines(m_strCsv)) {
+            cells.push_back(strLine.substr(strLine.rfind(",\"") + 2,
+                                           strLine.size() - strLine.rfind(",\"") - 3));
+        }
+        EXPECT_EQ(cells, c.rows) << c.args[1];
+    }
+}
+
+TEST_F(ConvertTool, OneLogWithoutOutputOptionsGetsTheWizardsFileName) {
+    CToolResult result = Run({"--param", PCI, m_strLog});
+    ASSERT_EQ(result.m_nStatus, 0) << result.m_strErr;
+    std::vector<std::string> files = FilesIn(m_app.OutputFolder());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_TRUE(std::regex_match(
+        files[0], std::regex(R"(Convert \d\d-[A-Z][a-z]{2}-\d\d \d\d;\d\d;\d\d\.csv)")))
+        << files[0];
+}
+
+TEST_F(ConvertTool, SeveralLogsGetFilesOfTheirOwnAndAFailingLogFailsTheRun) {
+    const std::string strOther = m_app.File("more/cells.qlg");
+    fs::create_directories(m_app.File("more"));
+    ASSERT_TRUE(WriteServingCellLog(strOther, 5));
+    CToolResult result =
+        Run({"--jobs", "2", "--param", PCI, m_strLog, strOther, m_app.File("missing.qlg")});
+    EXPECT_EQ(result.m_nStatus, 1);
+    // The engine's message, with the name of its log.
+    EXPECT_NE(result.m_strErr.find("ostrell-convert: missing.qlg: Can't open log file."),
+              std::string::npos)
+        << result.m_strErr;
+    EXPECT_NE(result.m_strErr.find("missing.qlg: Some errors occured while converting the data"),
+              std::string::npos);
+
+    std::vector<std::string> files = FilesIn(m_app.OutputFolder());
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_TRUE(std::regex_match(files[0], std::regex(R"(Convert .* - cells \(2\)\.csv)")))
+        << files[0];
+    EXPECT_TRUE(std::regex_match(files[1], std::regex(R"(Convert .* - cells\.csv)")));
+    EXPECT_EQ(DataLines(m_app.OutputFolder() + files[1]).size(), 50u);
+    EXPECT_EQ(DataLines(m_app.OutputFolder() + files[0]).size(), 5u);
+}
+
+TEST_F(ConvertTool, OutputDirNamesEachCsvAfterItsLogAndRefusesTwoLogsOfOneName) {
+    const std::string strOut = m_app.File("csv");
+    fs::create_directories(strOut);
+    const std::string strOther = m_app.File("second.qlg");
+    ASSERT_TRUE(WriteServingCellLog(strOther, 3));
+    CToolResult result = Run({"--param", PCI, "--output-dir", strOut, m_strLog, strOther});
+    ASSERT_EQ(result.m_nStatus, 0) << result.m_strErr;
+    EXPECT_EQ(FilesIn(strOut), (std::vector<std::string>{"cells.csv", "second.csv"}));
+    EXPECT_EQ(DataLines(strOut + "/second.csv").size(), 3u);
+
+    fs::create_directories(m_app.File("more"));
+    fs::copy_file(m_strLog, m_app.File("more/cells.qlg"));
+    result = Run({"--param", PCI, "--output-dir", strOut, m_strLog, m_app.File("more/cells.qlg")});
+    EXPECT_EQ(result.m_nStatus, 2);
+    EXPECT_NE(result.m_strErr.find("would both write"), std::string::npos);
+}
+
+TEST_F(ConvertTool, ASettingsFileSavedByTheWizardDrivesTheConversion) {
+    const std::string strSettings = m_app.File("choice.rnf");
+    {
+        CScopedAppFolder scope(m_app.Path());
+        CWizardModel wizard;
+        ASSERT_TRUE(wizard.OnCreate());
+        CParamTree& tree = wizard.GetTree();
+        for (CParamTreeItem* p = tree.GetFirstItem(); p; p = tree.GetNextItem(p)) {
+            if (p->GetText() == "EARFCN") {
+                tree.CheckItem(p);
+            }
+        }
+        CReferencePageModel& page = wizard.GetReferencePage();
+        page.OnReferenceClicked(REFERENCE_CHOICE_SFN_DIAG);
+        page.OnStartPointClicked(true);
+        page.SetStartText("0x0030");
+        ASSERT_TRUE(SaveSettings(strSettings, wizard));
+    }
+    CToolResult result = Run({"--settings", strSettings, "--output", m_strCsv, m_strLog});
+    ASSERT_EQ(result.m_nStatus, 0) << result.m_strErr;
+    std::vector<std::string> lines = ReadLines(m_strCsv);
+    ASSERT_GT(lines.size(), 6u);
+    EXPECT_EQ(lines[6], "\"SFN\",\"EARFCN\"");
+    EXPECT_EQ(DataLines(m_strCsv).size(), 2u);  // SFN 0x30 and 0x31
+}
+
+TEST_F(ConvertTool, ALogThatEndsInAnErrorKeepsItsRowsAndFailsTheRun) {
+    {
+        // A record header cut short by the end of the file.
+        ASSERT_TRUE(WriteServingCellLog(m_strLog, 20));
+        std::string strBytes = ReadFileBytes(m_strLog);
+        WriteFileBytes(m_strLog, strBytes + std::string(7, '\x01'));
+    }
+    CToolResult result = Run({"--param", PCI, "--output", m_strCsv, m_strLog});
+    EXPECT_EQ(result.m_nStatus, 1);
+    EXPECT_NE(result.m_strErr.find("cells.qlg: Some errors occured while converting the data"),
+              std::string::npos)
+        << result.m_strErr;
+    EXPECT_EQ(DataLines(m_strCsv).size(), 20u);
+}
+
+class ConvertToolInterrupt : public ConvertTool {
+  protected:
+    void SetUp() override {
+        // A parameter whose formatter holds the conversion at the message with cell id 100.
+        fs::copy_file(OSTRELL_GATE_FORMATTERS, m_app.File("DB/GateFormatters.dll"));
+        m_app.UseCatalogue({{"L1__MEAS__SERVING_CELL_IND", "DIAG", "Gated Cell Id", "GatedCellId",
+                             "GateFormatters", -1, -1, "Serving Cell Measurement"}});
+        ASSERT_TRUE(WriteServingCellLog(m_strLog, 1000));
+        fs::create_directories(m_strGate);
+    }
+    // Starts the tool, waits until the conversion is held at the gate, interrupts the tool,
+    // lets the conversion go on once the tool has asked its jobs to stop, and waits for it.
+    CToolResult InterruptAtTheGate(const std::vector<std::string>& args, int nSignal) {
+        CToolProcess process(With(args), {"OSTRELL_TEST_GATE=" + m_strGate});
+        EXPECT_TRUE(WaitUntilFileExists(m_strGate + "/reached"));
+        ::kill(process.GetPid(), nSignal);
+        EXPECT_TRUE(
+            WaitUntil([&] { return process.ReadErr().find("interrupted:") != std::string::npos; }));
+        WriteFileBytes(m_strGate + "/release", "");
+        return process.Wait();
+    }
+
+    std::string m_strGate = m_app.File("gate");
+};
+
+TEST_F(ConvertToolInterrupt, CtrlCStopsTheRunningJobLikeBreakAndKeepsTheRowsReadSoFar) {
+    CToolResult result = InterruptAtTheGate(
+        {"--param", "Serving Cell Measurement\\Gated Cell Id", "--output", m_strCsv, m_strLog},
+        SIGINT);
+    EXPECT_EQ(result.m_nStatus, 130) << result.m_strErr;
+    EXPECT_NE(result.m_strErr.find("Converting operation was not fully completed"),
+              std::string::npos)
+        << result.m_strErr;
+    std::vector<std::string> rows = DataLines(m_strCsv);
+    ASSERT_EQ(rows.size(), 101u);  // cell ids 0 to 100: read before the stop
+    EXPECT_EQ(rows.back(), "\"100\",\"100\"");
+}
+
+TEST_F(ConvertToolInterrupt, SigtermSkipsTheLogsNotYetStarted) {
+    const std::string strSecond = m_app.File("second.qlg");
+    ASSERT_TRUE(WriteServingCellLog(strSecond, 10));
+    const std::string strOut = m_app.File("csv");
+    fs::create_directories(strOut);
+    CToolResult result =
+        InterruptAtTheGate({"--jobs", "1", "--param", "Serving Cell Measurement\\Gated Cell Id",
+                            "--output-dir", strOut, m_strLog, strSecond},
+                           SIGTERM);
+    EXPECT_EQ(result.m_nStatus, 130) << result.m_strErr;
+    EXPECT_NE(result.m_strErr.find(strSecond + ": not converted (interrupted before its turn)"),
+              std::string::npos)
+        << result.m_strErr;
+    EXPECT_EQ(FilesIn(strOut), std::vector<std::string>{"cells.csv"});
+}

@@ -1,0 +1,125 @@
+#include "tools/convert/ConvertOptions.h"
+
+#include <CLI/CLI.hpp>
+
+namespace {
+
+const char* const DESCRIPTION =
+    "Converts UE diagnostic logs (.qlg) into CSV tables of chosen message fields, one line "
+    "per message with a reference column, exactly as the \"Convert Data\" wizard of the "
+    "export window does. The parameters, the reference and the limits are chosen either by "
+    "a settings file saved by the wizard (--settings) or by --param, --reference, --start "
+    "and --end, and pass the wizard's own checks.";
+
+const char* const FOOTER = R"HELP(Choosing parameters:
+  Each --param names one parameter as "Display Name\Parameter Name": the message's display
+  name, a backslash and the parameter's name, compared exactly, as in a settings file.
+  Every parameter of that name under that display name is chosen. --list prints the tree
+  of the catalogue with the entry text of every parameter after a tab.
+
+Reference and limits:
+  NAME is one of "Message Index" (the default), "UE Time Stamp (Slow)",
+  "UE Time Stamp (Fast)", "UE Time Stamp (Marroq)", "UE Time Stamp (Ticks)",
+  "SFN (Diag Counter)". TEXT is the whole text the limit field of the wizard shows:
+    Message Index, Ticks            decimal digits, e.g. 42
+    UE Time Stamp (Slow)            mm:ss.mmm.uuu, e.g. 00:01.250.000
+    UE Time Stamp (Fast), (Marroq)  mm:ss.mmm.uuu.t, e.g. 00:01.250.000.0
+    SFN (Diag Counter)              0x and four hexadecimal digits, e.g. 0x00ff
+  Both limits are inclusive; the end must not be before the start. Write a text that starts
+  with "-" as --start=TEXT.
+
+Output:
+  --output FILE   the CSV of the one LOG goes to FILE (appended to an existing file).
+  --output-dir D  each LOG's CSV goes to D/<log name without .qlg>.csv (appended to an
+                  existing file); two logs of the same name are refused.
+  neither         as the wizard: <app>/Data Converter Files/Convert <dd-Mon-yy HH;MM;SS>.csv
+                  for one LOG; with several LOGs each file also carries the log's name,
+                  "Convert <date time> - <log name>.csv", so that logs converted in the same
+                  second never share a file.
+  The folder must exist. The application folder <app> is --app-dir, else $OSTRELL_HOME,
+  else the folder of this program; its DB/ holds ExportParameters.mdb (Access or SQLite),
+  MessageDictionary.txt and the formatter libraries.
+
+Running:
+  The logs are converted in parallel by --jobs workers. Progress is shown on stderr when it
+  is a terminal (not with --quiet). Ctrl-C (or SIGTERM) stops every running conversion as
+  the wizard's "Break" does: each CSV keeps the rows read so far; logs not yet started are
+  skipped.
+
+Exit status:
+  0    every log was converted completely
+  1    a log could not be converted completely (it could not be opened, or an error ended
+       its conversion)
+  2    bad arguments, settings file, catalogue or message dictionary; nothing was converted
+  130  interrupted by Ctrl-C or SIGTERM
+
+Examples:
+  ostrell-convert --list
+  ostrell-convert --param "Serving Cell Measurement\Physical Cell Id" \
+      --param "Serving Cell Measurement\EARFCN" cells.qlg
+  ostrell-convert --param "Serving Cell Measurement\EARFCN" \
+      --reference "UE Time Stamp (Slow)" --start 00:01.250.000 --end 00:02.000.000 \
+      --output cells.csv cells.qlg
+  ostrell-convert --settings "cells.rnf" --output-dir csv --jobs 4 logs/*.qlg)HELP";
+
+}  // namespace
+
+void AddConvertOptions(CLI::App& app, CConvertOptions& options) {
+    app.description(DESCRIPTION);
+    app.footer(FOOTER);
+    app.get_formatter()->column_width(34);
+
+    app.add_option("--app-dir", options.m_strAppFolder,
+                   "Application folder (default: $OSTRELL_HOME, else the folder of this "
+                   "program)");
+    CLI::Option* pList = app.add_flag(
+        "--list", options.m_bList,
+        "Print the catalogue's parameter tree with the --param entry of every parameter");
+    CLI::Option* pSettings = app.add_option(
+        "--settings", options.m_strSettingsFile,
+        "Settings file (.rnf) saved by the wizard: parameters, reference and limits");
+    CLI::Option* pParam = app.add_option("--param", options.m_paramEntries,
+                                         "A parameter to export, \"Display Name\\Parameter "
+                                         "Name\" (repeat for more)")
+                              ->allow_extra_args(false);
+    CLI::Option* pReference = app.add_option("--reference", options.m_strReference,
+                                             "Reference column NAME (default \"Message Index\")");
+    CLI::Option* pStart = app.add_option("--start", options.m_strStart,
+                                         "Start point TEXT (inclusive), as the limit field "
+                                         "shows it");
+    CLI::Option* pEnd = app.add_option("--end", options.m_strEnd,
+                                       "End point TEXT (inclusive), as the limit field shows "
+                                       "it");
+    CLI::Option* pOutput =
+        app.add_option("--output", options.m_strOutputFile, "CSV FILE for the one LOG");
+    CLI::Option* pOutputDir = app.add_option("--output-dir", options.m_strOutputFolder,
+                                             "Folder for one CSV per LOG, named after it");
+    CLI::Option* pJobs = app.add_option("--jobs", options.m_nJobs,
+                                        "Logs converted at the same time (default: the "
+                                        "number of cores)")
+                             ->check(CLI::Range(1u, 1024u));
+    CLI::Option* pQuiet =
+        app.add_flag("--quiet", options.m_bQuiet,
+                     "No progress and no line per converted log; failures are still told");
+    CLI::Option* pLogs = app.add_option("LOG", options.m_logs, "Log files (.qlg) to convert");
+
+    pSettings->excludes(pParam)->excludes(pReference)->excludes(pStart)->excludes(pEnd);
+    pOutput->excludes(pOutputDir);
+    for (CLI::Option* pOther :
+         {pSettings, pParam, pReference, pStart, pEnd, pOutput, pOutputDir, pJobs, pQuiet, pLogs}) {
+        pList->excludes(pOther);
+    }
+}
+
+std::string CheckConvertOptions(const CConvertOptions& options) {
+    if (options.m_bList) {
+        return std::string();
+    }
+    if (options.m_logs.empty()) {
+        return "no LOG given (see --help)";
+    }
+    if (!options.m_strOutputFile.empty() && options.m_logs.size() > 1) {
+        return "--output takes one LOG only; use --output-dir for several";
+    }
+    return std::string();
+}

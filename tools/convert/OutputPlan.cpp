@@ -1,0 +1,87 @@
+#include "tools/convert/OutputPlan.h"
+
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "engine/OutputFileName.h"
+
+namespace {
+
+const char* const CONVERTED_FILES_FOLDER = "Data Converter Files";
+const char* const LOG_ENDING = ".qlg";
+const char* const CSV_ENDING = ".csv";
+
+bool IsFolder(const std::string& strPath) {
+    std::error_code error;
+    return std::filesystem::is_directory(strPath, error);
+}
+
+std::string WithSlash(std::string strFolder) {
+    if (strFolder.empty() || strFolder.back() != '/') {
+        strFolder += '/';
+    }
+    return strFolder;
+}
+
+}  // namespace
+
+std::string GetLogStem(const std::string& strLogPath) {
+    std::string strName = std::filesystem::path(strLogPath).filename().string();
+    const std::string strEnding = LOG_ENDING;
+    if (strName.size() > strEnding.size() &&
+        strName.compare(strName.size() - strEnding.size(), strEnding.size(), strEnding) == 0) {
+        strName.resize(strName.size() - strEnding.size());
+    }
+    return strName;
+}
+
+bool PlanOutputs(const std::vector<std::string>& logs, const std::string& strOutputFile,
+                 const std::string& strOutputFolder, const std::string& strAppFolder,
+                 std::time_t nNow, COutputPlan& plan, std::string& strError) {
+    plan = COutputPlan();
+    if (!strOutputFile.empty()) {
+        if (IsFolder(strOutputFile)) {
+            strError = "--output " + strOutputFile + " is a folder; give a file";
+            return false;
+        }
+        std::filesystem::path parent = std::filesystem::path(strOutputFile).parent_path();
+        plan.m_strFolder = parent.empty() ? "." : parent.string();
+        plan.m_outputPaths.assign(logs.size(), strOutputFile);
+    } else if (!strOutputFolder.empty()) {
+        plan.m_strFolder = strOutputFolder;
+        std::map<std::string, std::string> byPath;
+        for (const std::string& strLog : logs) {
+            std::string strPath = WithSlash(strOutputFolder) + GetLogStem(strLog) + CSV_ENDING;
+            auto [it, bNew] = byPath.emplace(strPath, strLog);
+            if (!bNew) {
+                strError =
+                    "the logs " + it->second + " and " + strLog + " would both write " + strPath;
+                return false;
+            }
+            plan.m_outputPaths.push_back(strPath);
+        }
+    } else {
+        plan.m_strFolder = WithSlash(strAppFolder) + CONVERTED_FILES_FOLDER;
+        if (logs.size() == 1) {
+            plan.m_outputPaths.assign(1, std::string());
+        } else {
+            std::string strBase = MakeOutputFileName(nNow);
+            strBase.resize(strBase.size() - std::string(CSV_ENDING).size());
+            std::set<std::string> used;
+            for (const std::string& strLog : logs) {
+                const std::string strStem = strBase + " - " + GetLogStem(strLog);
+                std::string strName = strStem + CSV_ENDING;
+                for (int n = 2; !used.insert(strName).second; ++n) {
+                    strName = strStem + " (" + std::to_string(n) + ")" + CSV_ENDING;
+                }
+                plan.m_outputPaths.push_back(WithSlash(plan.m_strFolder) + strName);
+            }
+        }
+    }
+    if (!IsFolder(plan.m_strFolder)) {
+        strError = "the output folder " + plan.m_strFolder + " does not exist";
+        return false;
+    }
+    return true;
+}

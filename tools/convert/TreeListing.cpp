@@ -1,0 +1,23 @@
+#include "tools/convert/TreeListing.h"
+
+#include "settings/SelectPageSettings.h"
+#include "wizard/model/ParamTree.h"
+
+std::string ListParameterTree(const CParamTree& tree) {
+    std::string strListing;
+    for (const CParamTreeItem* pItem = tree.GetFirstItem(); pItem;
+         pItem = tree.GetNextItem(pItem)) {
+        int nDepth = 0;
+        for (const CParamTreeItem* p = pItem->GetParent(); p; p = p->GetParent()) {
+            ++nDepth;
+        }
+        strListing.append(static_cast<std::size_t>(nDepth) * 2, ' ');
+        strListing += pItem->GetText();
+        if (pItem->GetItemData()) {
+            strListing += '\t';
+            strListing += CSelectPageSettings::MakeEntry(pItem->GetParentText(), pItem->GetText());
+        }
+        strListing += '\n';
+    }
+    return strListing;
+}

@@ -1,0 +1,156 @@
+#include "wizard/model/SummaryPageModel.h"
+
+#include "engine/ConversionJob.h"
+#include "engine/ConversionResult.h"
+#include "platform/MessageBox.h"
+#include "platform/ShellOpen.h"
+#include "wizard/model/WizardModel.h"
+
+const char* const SUMMARY_CANCEL_TEXT = "Cancel";
+const char* const SUMMARY_BREAK_TEXT = "Break";
+
+namespace {
+
+const char* const CAPTION = "Convert Data";
+const char* const OUTCOME_CAPTION = "Data Converter";
+const char* const CONVERTING_STATUS = "Converting...";
+const char* const OPEN_QUESTION = "Would you like to open the new converted file?";
+const char* const OPEN_ERROR_TEXT = "An error has occured while trying to open the specified file";
+
+struct COutcome {
+    ConversionResult nCode;
+    const char* pszStatus;
+    const char* pszMessage;
+};
+
+const COutcome OUTCOMES[] = {
+    {CONVERT_OK, "Conversion completed", "Conversion ended successfully"},
+    {CONVERT_ERRORS, "Conversion completed with errors",
+     "Some errors occured while converting the data"},
+    {CONVERT_STOPPED, "Conversion was stopped", "Converting operation was not fully completed"},
+};
+
+const COutcome* FindOutcome(std::int32_t nCode) {
+    for (const COutcome& outcome : OUTCOMES) {
+        if (outcome.nCode == nCode) {
+            return &outcome;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+const char* CSummaryPageModel::GetOutcomeStatus(std::int32_t nCode) {
+    const COutcome* pOutcome = FindOutcome(nCode);
+    return pOutcome ? pOutcome->pszStatus : nullptr;
+}
+
+const char* CSummaryPageModel::GetOutcomeMessage(std::int32_t nCode) {
+    const COutcome* pOutcome = FindOutcome(nCode);
+    return pOutcome ? pOutcome->pszMessage : nullptr;
+}
+
+CSummaryPageModel::CSummaryPageModel(CWizardModel& wizard)
+    : m_wizard(wizard), m_strCancelText(SUMMARY_CANCEL_TEXT) {}
+
+void CSummaryPageModel::Refresh() {
+    FillParameterList();
+    const CReferencePageModel& referencePage = m_wizard.GetReferencePage();
+    m_strReference = referencePage.GetReferenceName();
+    m_strStartPoint = referencePage.GetStartText();
+    m_strEndPoint = referencePage.GetEndText();
+    SetStatus(std::string());
+}
+
+void CSummaryPageModel::FillParameterList() {
+    m_listParams.clear();
+    const CParamTree& tree = m_wizard.GetTree();
+    for (const CParamTreeItem* pItem = tree.GetFirstItem(); pItem;
+         pItem = tree.GetNextItem(pItem)) {
+        if (tree.IsChecked(pItem) && pItem->GetItemData()) {
+            const CExportParam& param = *pItem->GetItemData();
+            m_listParams.push_back("- " + param.m_strParameterName + " (" + param.m_strDisplayName +
+                                   ")");
+        }
+    }
+    NotifyChanged();
+}
+
+void CSummaryPageModel::SetStatus(const std::string& strText) {
+    m_strStatus = strText;
+    NotifyChanged();
+}
+
+void CSummaryPageModel::EnableRunButtons(bool bEnable) {
+    m_bRunButtonsEnabled = bEnable;
+    NotifyChanged();
+}
+
+void CSummaryPageModel::OnBack() {
+    m_wizard.PreviousPage(WIZARD_PAGE_SUMMARY);
+}
+
+bool CSummaryPageModel::OnConvert() {
+    if (!m_wizard.ValidatePages()) {
+        return false;
+    }
+    if (!m_pJob) {
+        return false;
+    }
+    EnableRunButtons(false);
+    m_strCancelText = SUMMARY_BREAK_TEXT;
+    SetStatus(CONVERTING_STATUS);
+    m_wizard.AssembleJob(*m_pJob);
+    // A job that cannot open its log keeps the output names it holds; without these lines
+    // the question after it would open the previous job's file instead of failing.
+    m_pJob->m_strOutputFileName.clear();
+    m_pJob->m_strOutputFolder.clear();
+    m_pJob->m_stopEvent.ResetEvent();
+    m_pJob->StartConversion();
+    return true;
+}
+
+void CSummaryPageModel::OnCancel() {
+    if (m_strCancelText == SUMMARY_BREAK_TEXT) {
+        if (m_pJob) {
+            m_pJob->RequestStop();
+        }
+        return;
+    }
+    if (m_pWindow) {
+        m_pWindow->CloseWindow();
+    }
+}
+
+void CSummaryPageModel::OnConversionEnded(std::int32_t nCode) {
+    m_bRunButtonsEnabled = true;
+    m_bCancelEnabled = true;
+    m_strCancelText = SUMMARY_CANCEL_TEXT;
+    const COutcome* pOutcome = FindOutcome(nCode);
+    // The status is on show before the message.
+    SetStatus(pOutcome ? pOutcome->pszStatus : "");
+    if (pOutcome) {
+        ShowMessage(pOutcome->pszMessage, OUTCOME_CAPTION);
+    }
+    if (ShowMessageBox(OPEN_QUESTION, CAPTION, MSGBOX_BUTTONS_YESNO, MSGBOX_ICON_NONE,
+                       m_pMessageOwner) != MSGBOX_ANSWER_YES) {
+        return;
+    }
+    std::string strFolder = m_pJob ? m_pJob->m_strOutputFolder : std::string();
+    std::string strFileName = m_pJob ? m_pJob->m_strOutputFileName : std::string();
+    if (strFileName.empty() || !OpenWithShell(strFolder, strFileName)) {
+        ShowMessage(OPEN_ERROR_TEXT, CAPTION);
+    }
+}
+
+void CSummaryPageModel::ShowMessage(const std::string& strText,
+                                    const std::string& strCaption) const {
+    ShowMessageBox(strText, strCaption, MSGBOX_BUTTONS_OK, MSGBOX_ICON_NONE, m_pMessageOwner);
+}
+
+void CSummaryPageModel::NotifyChanged() const {
+    if (m_pListener) {
+        m_pListener->OnSummaryPageChanged();
+    }
+}
