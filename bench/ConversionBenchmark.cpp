@@ -140,6 +140,22 @@ bool PlainCopy(const std::string& strLog, const std::string& strCsv, std::uint64
     return bOk && nChecksum != ~std::uint64_t{0};
 }
 
+// Reads the log through a 1 MiB buffer, and nothing else.
+bool PlainRead(const std::string& strLog) {
+    std::vector<char> buffer(1 << 20);
+    std::FILE* pIn = std::fopen(strLog.c_str(), "rb");
+    if (!pIn) {
+        return false;
+    }
+    std::setvbuf(pIn, nullptr, _IONBF, 0);
+    std::uint64_t nChecksum = 0;
+    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pIn)) {
+        nChecksum += static_cast<unsigned char>(buffer[n - 1]);
+    }
+    std::fclose(pIn);
+    return nChecksum != ~std::uint64_t{0};
+}
+
 std::vector<std::uint64_t> ParseCounts(const std::string& strList) {
     std::vector<std::uint64_t> counts;
     std::size_t nStart = 0;
@@ -180,10 +196,9 @@ int main(int argc, char** argv) {
     }
     const std::string strApp = GetAppFolder();
 
-    std::printf(
-        "| messages | log MB | CSV MB | conversion s | messages/s | log MB/s | "
-        "peak RSS MB | copy s | copy peak RSS MB | conversion / copy speed |\n");
-    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    std::printf("| messages | log MB | CSV MB | conversion s | messages/s | log MB/s | "
+                "peak RSS MB | read s | copy s | copy peak RSS MB | conversion / copy speed |\n");
+    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     for (std::uint64_t nMessages : ParseCounts(strCounts)) {
         std::string strBase = strWork + "/ostrell-bench-" + std::to_string(nMessages);
         std::string strLog = strBase + ".qlg";
@@ -206,17 +221,19 @@ int main(int argc, char** argv) {
             std::filesystem::exists(strCsv) ? std::filesystem::file_size(strCsv) : 0;
         CRunFigures copy =
             RunInChild([&] { return PlainCopy(strLog, strCsv, nCsvBytes, strCopy); });
-        if (!conversion.bOk || !copy.bOk) {
+        CRunFigures read = RunInChild([&] { return PlainRead(strLog); });
+        if (!conversion.bOk || !copy.bOk || !read.bOk) {
             std::fprintf(stderr, "ostrell-bench: the run for %llu messages failed\n",
                          static_cast<unsigned long long>(nMessages));
             return 1;
         }
         const double dMB = 1024.0 * 1024.0;
-        std::printf("| %llu | %.0f | %.0f | %.2f | %.0f | %.0f | %.1f | %.2f | %.1f | %.2f |\n",
-                    static_cast<unsigned long long>(nMessages), nLogBytes / dMB, nCsvBytes / dMB,
-                    conversion.dSeconds, nMessages / conversion.dSeconds,
-                    nLogBytes / dMB / conversion.dSeconds, conversion.nPeakKiB / 1024.0,
-                    copy.dSeconds, copy.nPeakKiB / 1024.0, copy.dSeconds / conversion.dSeconds);
+        std::printf(
+            "| %llu | %.0f | %.0f | %.2f | %.0f | %.0f | %.1f | %.3f | %.3f | %.1f | %.2f |\n",
+            static_cast<unsigned long long>(nMessages), nLogBytes / dMB, nCsvBytes / dMB,
+            conversion.dSeconds, nMessages / conversion.dSeconds,
+            nLogBytes / dMB / conversion.dSeconds, conversion.nPeakKiB / 1024.0, read.dSeconds,
+            copy.dSeconds, copy.nPeakKiB / 1024.0, copy.dSeconds / conversion.dSeconds);
         std::fflush(stdout);
         if (!bKeep) {
             std::filesystem::remove(strLog);
