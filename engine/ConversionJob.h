@@ -23,6 +23,7 @@
 #include "engine/ExportRow.h"
 #include "engine/LogReader.h"
 #include "engine/ParamIndex.h"
+#include "engine/PlacementEvents.h"
 #include "engine/ReferenceKind.h"
 #include "engine/RowSpool.h"
 #include "engine/ValueList.h"
@@ -146,8 +147,13 @@ class CConversionJob {
     // Tells the observer.
     void PostConvertDone(ConversionResult nResult);
 
+    // The reference cell's text for a message (into kReferenceTextSize bytes); its length.
+    std::size_t FormatReferenceText(const CLogMessage& message, MessageKind nKind,
+                                    char* pText) const;
+    // Places what extraction found: starts rows, places values, fills reference cells.
+    void ApplyPlacements(const CPlacementEvents& events);
+
   private:
-    void FillReferenceCell(const CLogMessage& message, MessageKind nKind);
     int Extract(MessageKind nKind, const CLogMessage& message, CValueList& values, int nPrevious);
     void CloseFiles();
 
@@ -170,5 +176,6 @@ class CConversionJob {
         std::uint64_t nCounts = 0;  // bit n: a request for n columns changed nothing
     };
     std::vector<CExpandMemo> m_expandMemo;
-    std::string m_strLine;  // the CSV line being built
+    std::string m_strLine;      // the CSV line being built
+    CValueList m_placedValues;  // the values being placed
 };

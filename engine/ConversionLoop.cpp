@@ -1,9 +1,17 @@
 // The conversion loop: reads the log record by record from byte 4 to its end, a stop
 // request or an error; turns each message's selected parameters into rows; then writes the
 // CSV body, closes both files and reports the outcome.
+#include <thread>
+
 #include "engine/ConversionJob.h"
 #include "engine/MessageBytes.h"
+#include "engine/PlacementStage.h"
 #include "engine/ReferenceText.h"
+
+namespace {
+// Logs from this size on place their values on a second thread.
+constexpr std::uint64_t kPlacementThreadLogBytes = 4 << 20;
+}  // namespace
 
 std::uint32_t CConversionJob::GetMessageIndexRef(const CLogMessage& message) const {
     return message.m_nIndex;
@@ -46,8 +54,8 @@ std::size_t CConversionJob::FormatTimeStamp(std::uint32_t nCount, char* pOut) co
     return FormatTimeStampText(nCount, m_nTimeFormat, pOut);
 }
 
-void CConversionJob::FillReferenceCell(const CLogMessage& message, MessageKind nKind) {
-    char text[kReferenceTextSize];
+std::size_t CConversionJob::FormatReferenceText(const CLogMessage& message, MessageKind nKind,
+                                                char* text) const {
     std::size_t nLength = 0;
     switch (m_nReferenceKind) {
         case REF_MESSAGE_INDEX:
@@ -60,7 +68,33 @@ void CConversionJob::FillReferenceCell(const CLogMessage& message, MessageKind n
             nLength = FormatTimeStamp(GetTimeStampRef(message, nKind), text);
             break;
     }
-    m_pCurrentRow->SetValue(0, std::string_view(text, nLength));
+    return nLength;
+}
+
+void CConversionJob::ApplyPlacements(const CPlacementEvents& events) {
+    CPlacementEvents::CReader reader(events);
+    std::uint32_t nParam = 0;
+    bool bStartsRow = false;
+    std::string_view reference;
+    std::uint32_t nValues = 0;
+    while (reader.Next(nParam, bStartsRow, reference, nValues)) {
+        if (bStartsRow) {
+            AppendRow();
+        }
+        if (nValues == 1) {
+            PlaceValue(reader.NextValue(), static_cast<int>(nParam));
+        } else {
+            m_placedValues.Clear();
+            for (std::uint32_t i = 0; i < nValues; ++i) {
+                m_placedValues.Append(reader.NextValue());
+            }
+            PlaceValues(m_placedValues, static_cast<int>(nParam));
+        }
+        // The reference goes into the row that is current once the values are placed.
+        if (bStartsRow) {
+            m_pCurrentRow->SetValue(0, reference);
+        }
+    }
 }
 
 void CConversionJob::RunConversion() {
@@ -68,8 +102,13 @@ void CConversionJob::RunConversion() {
     CLogFile& log = m_pLogReader->m_logFile;
     CLogMessage message;
     CValueList values;
+    char reference[kReferenceTextSize];
     m_rows.SetSpillFolder(m_strOutputFolder);
     const std::uint64_t nEnd = log.GetEndPosition();
+    // Placement runs on a thread of its own beside this one for all but small logs.
+    CPlacementStage placement(
+        [this](const CPlacementEvents& events) { ApplyPlacements(events); },
+        nEnd >= kPlacementThreadLogBytes && std::thread::hardware_concurrency() > 1);
     m_nProgressEnd.store(nEnd, std::memory_order_relaxed);
     try {
         m_pLogReader->Seek(4, LOG_SEEK_BEGIN);
@@ -85,6 +124,10 @@ void CConversionJob::RunConversion() {
         }
         if (m_stopEvent.IsSignalled()) {
             nResult = CONVERT_STOPPED;
+            break;
+        }
+        if (placement.HasFailed()) {
+            nResult = CONVERT_ERRORS;
             break;
         }
         try {
@@ -107,19 +150,13 @@ void CConversionJob::RunConversion() {
                     bFirstCall = false;
                     continue;
                 }
-                if (bFirstCall) {
-                    AppendRow();
-                }
-                if (values.GetCount() == 1) {
-                    PlaceValue(values.Get(0), nPrevious);
-                } else {
-                    PlaceValues(values, nPrevious);
-                }
-                if (bFirstCall) {
-                    FillReferenceCell(message, nKind);
-                }
+                std::size_t nReference =
+                    bFirstCall ? FormatReferenceText(message, nKind, reference) : 0;
+                placement.Current().Add(static_cast<std::uint32_t>(nPrevious), bFirstCall,
+                                        std::string_view(reference, nReference), values);
                 bFirstCall = false;
             }
+            placement.FlushIfFull();
         } catch (...) {
             // A damaged record, or an error while processing it (also inside a formatting
             // function): the rows so far are still written.
@@ -127,6 +164,11 @@ void CConversionJob::RunConversion() {
         }
     }
 
+    try {
+        placement.Finish();
+    } catch (...) {
+        nResult = CONVERT_ERRORS;
+    }
     try {
         WriteBody();
     } catch (...) {

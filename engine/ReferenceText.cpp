@@ -34,22 +34,45 @@ std::size_t WriteDecimal(std::uint64_t nValue, unsigned nMinDigits, char* pOut) 
     return n;
 }
 
+// Writes a number below 1000 as three digits.
+inline char* PutThreeDigits(std::uint32_t nValue, char* p) {
+    std::uint32_t nHundreds = nValue / 100;
+    *p++ = static_cast<char>('0' + nHundreds);
+    std::memcpy(p, kDigitPairs + 2 * (nValue - 100 * nHundreds), 2);
+    return p + 2;
+}
+
 // minutes:seconds.milliseconds.microseconds[.tenths] from a time in tenths of a microsecond
 // (bTenths) or in microseconds.
 std::size_t WriteClockText(std::uint64_t nTime, bool bTenths, char* pOut) {
-    std::uint64_t nMicroseconds = bTenths ? nTime / 10 : nTime;
-    std::size_t n = WriteDecimal(nMicroseconds / 60000000, 2, pOut);
-    pOut[n++] = ':';
-    n += WriteDecimal((nMicroseconds / 1000000) % 60, 2, pOut + n);
-    pOut[n++] = '.';
-    n += WriteDecimal((nMicroseconds / 1000) % 1000, 3, pOut + n);
-    pOut[n++] = '.';
-    n += WriteDecimal(nMicroseconds % 1000, 3, pOut + n);
-    if (bTenths) {
-        pOut[n++] = '.';
-        n += WriteDecimal(nTime % 10, 1, pOut + n);
+    const std::uint64_t nMicroseconds = bTenths ? nTime / 10 : nTime;
+    const std::uint64_t nMinutes = nMicroseconds / 60000000;
+    // What is left of the minute fits 32 bits.
+    std::uint32_t nRest = static_cast<std::uint32_t>(nMicroseconds - nMinutes * 60000000);
+    const std::uint32_t nSeconds = nRest / 1000000;
+    nRest -= nSeconds * 1000000;
+    const std::uint32_t nMilliseconds = nRest / 1000;
+    const std::uint32_t nMicros = nRest - nMilliseconds * 1000;
+
+    char* p = pOut;
+    if (nMinutes < 100) {
+        std::memcpy(p, kDigitPairs + 2 * nMinutes, 2);
+        p += 2;
+    } else {
+        p += WriteDecimal(nMinutes, 2, p);
     }
-    return n;
+    *p++ = ':';
+    std::memcpy(p, kDigitPairs + 2 * nSeconds, 2);
+    p += 2;
+    *p++ = '.';
+    p = PutThreeDigits(nMilliseconds, p);
+    *p++ = '.';
+    p = PutThreeDigits(nMicros, p);
+    if (bTenths) {
+        *p++ = '.';
+        *p++ = static_cast<char>('0' + nTime % 10);
+    }
+    return static_cast<std::size_t>(p - pOut);
 }
 
 }  // namespace

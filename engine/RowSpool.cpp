@@ -46,26 +46,6 @@ inline void PutText(std::string& out, const std::string& text) {
     out.append(text);
 }
 
-// An unnamed file in the folder, gone as soon as it is closed; -1 when none can be made.
-int CreateUnnamedFile(const std::string& strFolder) {
-    if (strFolder.empty()) {
-        return -1;
-    }
-#ifdef O_TMPFILE
-    int nFd = ::open(strFolder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (nFd >= 0) {
-        return nFd;
-    }
-#endif
-    std::string strTemplate = strFolder + "/.ostrell-rows-XXXXXX";
-    nFd = ::mkstemp(strTemplate.data());
-    if (nFd >= 0) {
-        ::unlink(strTemplate.c_str());
-        ::fcntl(nFd, F_SETFD, FD_CLOEXEC);
-    }
-    return nFd;
-}
-
 }  // namespace
 
 void CRowView::Reset(std::size_t nCells) {
@@ -97,19 +77,17 @@ void CRowView::SetFromRow(const CExportRow& row) {
     }
 }
 
-CRowSpool::CRowSpool(std::size_t nMemoryLimit) : m_nMemoryLimit(nMemoryLimit) {}
+CRowSpool::CRowSpool(std::size_t nBufferSize) : m_nBufferSize(nBufferSize) {}
 
 CRowSpool::~CRowSpool() {
     Clear();
 }
 
 void CRowSpool::Clear() {
-    if (m_nSpillFd >= 0) {
-        ::close(m_nSpillFd);
-        m_nSpillFd = -1;
-    }
-    m_bSpillFailed = false;
+    m_pSpill.reset();
+    m_bFinished = false;
     m_memory.clear();
+    m_nSubmittedBytes = 0;
     m_nSpilledBytes = 0;
     m_nRows = 0;
     m_readBuffer.clear();
@@ -145,42 +123,23 @@ void CRowSpool::Append(const CExportRow& row) {
     const std::uint32_t nLength = static_cast<std::uint32_t>(m_memory.size() - nStart - 4);
     std::memcpy(m_memory.data() + nStart, &nLength, 4);
     ++m_nRows;
-    if (m_memory.size() >= m_nMemoryLimit && !m_bSpillFailed) {
-        SpillMemory();
+    if (m_memory.size() >= m_nBufferSize && !m_bFinished) {
+        if (!m_pSpill) {
+            m_pSpill = std::make_unique<CSpillWriter>(m_strSpillFolder);
+        }
+        m_nSubmittedBytes += m_memory.size();
+        m_pSpill->Submit(m_memory);
     }
-}
-
-void CRowSpool::SpillMemory() {
-    if (m_nSpillFd < 0) {
-        m_nSpillFd = CreateUnnamedFile(m_strSpillFolder);
-        if (m_nSpillFd < 0) {
-            const char* pTemp = std::getenv("TMPDIR");
-            m_nSpillFd = CreateUnnamedFile(pTemp && *pTemp ? pTemp : "/tmp");
-        }
-        if (m_nSpillFd < 0) {
-            m_bSpillFailed = true;
-            return;
-        }
-    }
-    std::size_t nDone = 0;
-    while (nDone < m_memory.size()) {
-        ssize_t n = ::pwrite(m_nSpillFd, m_memory.data() + nDone, m_memory.size() - nDone,
-                             static_cast<off_t>(m_nSpilledBytes + nDone));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            // Keep what could not be written in memory, and stop spilling.
-            m_bSpillFailed = true;
-            break;
-        }
-        nDone += static_cast<std::size_t>(n);
-    }
-    m_nSpilledBytes += nDone;
-    m_memory.erase(0, nDone);
 }
 
 void CRowSpool::Rewind() {
+    if (!m_bFinished && m_pSpill) {
+        // What the file could not take comes before the rows still in memory.
+        std::string strKept;
+        m_nSpilledBytes = m_pSpill->Finish(strKept);
+        m_memory.insert(0, strKept);
+    }
+    m_bFinished = true;
     m_readBuffer.clear();
     m_nReadNext = 0;
     m_nReadFileOffset = 0;
@@ -198,7 +157,7 @@ bool CRowSpool::EnsureReadable(std::size_t nBytes) {
                 std::max(kReadChunk, nBytes), m_nSpilledBytes - m_nReadFileOffset));
             std::size_t nOld = m_readBuffer.size();
             m_readBuffer.resize(nOld + nWant);
-            ssize_t n = ::pread(m_nSpillFd, m_readBuffer.data() + nOld, nWant,
+            ssize_t n = ::pread(m_pSpill->GetFd(), m_readBuffer.data() + nOld, nWant,
                                 static_cast<off_t>(m_nReadFileOffset));
             if (n < 0 && errno == EINTR) {
                 m_readBuffer.resize(nOld);

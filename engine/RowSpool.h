@@ -2,18 +2,20 @@
 //
 // A row never changes once a later row has been started, but the column list can still
 // widen until the end of the conversion, so rows are written only then. They are encoded
-// (only the cells that hold something) into a memory buffer that spills to an unnamed
-// temporary file in the output folder when it grows large, so that memory stays bounded
+// (only the cells that hold something) into memory buffers that go to an unnamed temporary
+// file in the output folder, written on a thread of its own, so that memory stays bounded
 // whatever the size of the log. If the temporary file cannot be created or written, the rows
 // stay in memory instead: nothing is lost.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/ExportRow.h"
+#include "engine/SpillWriter.h"
 
 // A decoded row: for each cell its value and its sub-cell values. Filling it clears only
 // the cells that the previous row touched.
@@ -42,7 +44,8 @@ class CRowView {
 
 class CRowSpool {
   public:
-    explicit CRowSpool(std::size_t nMemoryLimit = 16u << 20);
+    // Rows are handed to the temporary file in buffers of nBufferSize bytes.
+    explicit CRowSpool(std::size_t nBufferSize = 4u << 20);
     ~CRowSpool();
     CRowSpool(const CRowSpool&) = delete;
     CRowSpool& operator=(const CRowSpool&) = delete;
@@ -53,7 +56,7 @@ class CRowSpool {
     void Append(const CExportRow& row);
     std::uint64_t GetRowCount() const { return m_nRows; }
     // The size of the encoded rows.
-    std::uint64_t GetByteCount() const { return m_nSpilledBytes + m_memory.size(); }
+    std::uint64_t GetByteCount() const { return m_nSubmittedBytes + m_memory.size(); }
     // Drops every row and the temporary file.
     void Clear();
 
@@ -70,15 +73,15 @@ class CRowSpool {
                                  CRowView& view);
 
   private:
-    void SpillMemory();
     bool EnsureReadable(std::size_t nBytes);
 
-    std::size_t m_nMemoryLimit;
+    std::size_t m_nBufferSize;
     std::string m_strSpillFolder;
-    std::string m_memory;  // encoded rows not in the file
-    int m_nSpillFd = -1;
-    bool m_bSpillFailed = false;
-    std::uint64_t m_nSpilledBytes = 0;
+    std::string m_memory;  // encoded rows not handed to the spill writer
+    std::unique_ptr<CSpillWriter> m_pSpill;
+    bool m_bFinished = false;  // reading back: m_memory holds everything not in the file
+    std::uint64_t m_nSubmittedBytes = 0;
+    std::uint64_t m_nSpilledBytes = 0;  // in the file, once finished
     std::uint64_t m_nRows = 0;
 
     // Reading back.
