@@ -81,6 +81,9 @@ class CConversionJob {
     // "Convert ..." file in the application's "Data Converter Files" folder. Empty: the
     // default naming.
     void SetOutputPath(const std::string& strPath) { m_strOutputPath = strPath; }
+    // Logs of at least this many bytes place their values on a second thread (the output
+    // is the same either way).
+    void SetPlacementThreadFromBytes(std::uint64_t nBytes) { m_nPlacementThreadBytes = nBytes; }
     // How far the running job has read: the byte position and the end of the log.
     void GetProgress(std::uint64_t& nPosition, std::uint64_t& nEnd) const;
 
@@ -159,6 +162,7 @@ class CConversionJob {
 
     IConversionObserver* m_pObserver = nullptr;
     std::string m_strOutputPath;
+    std::uint64_t m_nPlacementThreadBytes = 4 << 20;
     std::unique_ptr<std::thread> m_pWorkerObject;
     std::atomic<std::uint64_t> m_nProgressPosition{0};
     std::atomic<std::uint64_t> m_nProgressEnd{0};

@@ -8,11 +8,6 @@
 #include "engine/PlacementStage.h"
 #include "engine/ReferenceText.h"
 
-namespace {
-// Logs from this size on place their values on a second thread.
-constexpr std::uint64_t kPlacementThreadLogBytes = 4 << 20;
-}  // namespace
-
 std::uint32_t CConversionJob::GetMessageIndexRef(const CLogMessage& message) const {
     return message.m_nIndex;
 }
@@ -108,7 +103,7 @@ void CConversionJob::RunConversion() {
     // Placement runs on a thread of its own beside this one for all but small logs.
     CPlacementStage placement(
         [this](const CPlacementEvents& events) { ApplyPlacements(events); },
-        nEnd >= kPlacementThreadLogBytes && std::thread::hardware_concurrency() > 1);
+        nEnd >= m_nPlacementThreadBytes && std::thread::hardware_concurrency() > 1);
     m_nProgressEnd.store(nEnd, std::memory_order_relaxed);
     try {
         m_pLogReader->Seek(4, LOG_SEEK_BEGIN);

@@ -35,7 +35,11 @@ MessageBoxAnswer ShowMessageBox(const std::string& strText, const std::string& s
                                 MessageBoxButtons nButtons, MessageBoxIcon nIcon,
                                 const void* pOwner) {
     CMessageBoxRequest request{strText, strCaption, nButtons, nIcon, pOwner};
-    std::lock_guard<std::mutex> lock(g_presenterMutex);
-    IMessageBoxPresenter* pPresenter = g_pPresenter ? g_pPresenter : &g_stderrPresenter;
+    IMessageBoxPresenter* pPresenter = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_presenterMutex);
+        pPresenter = g_pPresenter ? g_pPresenter : &g_stderrPresenter;
+    }
+    // Shown outside the lock: a box may run an event loop in which another box is shown.
     return pPresenter->Present(request);
 }

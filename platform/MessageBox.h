@@ -31,8 +31,9 @@ class IMessageBoxPresenter {
 // default presenter, which writes "caption: text" to stderr and answers OK or No.
 IMessageBoxPresenter* SetMessageBoxPresenter(IMessageBoxPresenter* pPresenter);
 
-// Shows one message box through the installed presenter. Safe to call from any thread;
-// calls are serialised.
+// Shows one message box through the installed presenter. Safe to call from any thread; the
+// presenter is called outside any lock, so it must itself be safe to call from the threads
+// that show boxes.
 MessageBoxAnswer ShowMessageBox(const std::string& strText, const std::string& strCaption,
                                 MessageBoxButtons nButtons = MSGBOX_BUTTONS_OK,
                                 MessageBoxIcon nIcon = MSGBOX_ICON_NONE,

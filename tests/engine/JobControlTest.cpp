@@ -259,24 +259,28 @@ class CGatedJob {
 };
 
 TEST(JobControl, StopKeepsTheRowsReadBeforeIt) {
-    CGatedJob gated;
-    gated.Start();
-    gated.WaitForCall(1);  // inside message 0
-    EXPECT_TRUE(gated.Job().IsRunning());
-    gated.Job().RequestStop();
-    gated.Job().RequestStop();  // twice: still one outcome
-    gated.Open();
-    EXPECT_EQ(gated.m_observer.Wait(1), std::vector<ConversionResult>{CONVERT_STOPPED});
-    gated.Job().WaitForWorker();
-    EXPECT_FALSE(gated.Job().IsRunning());
-    EXPECT_EQ(gated.Rows(), std::vector<std::string>{R"("0","gate")"});
-    EXPECT_EQ(gated.m_observer.results.size(), 1u);
+    for (bool bThreaded : {false, true}) {
+        SCOPED_TRACE(bThreaded ? "placement on its own thread" : "placement on the loop's thread");
+        CGatedJob gated;
+        gated.Job().SetPlacementThreadFromBytes(bThreaded ? 0 : ~std::uint64_t{0});
+        gated.Start();
+        gated.WaitForCall(1);  // inside message 0
+        EXPECT_TRUE(gated.Job().IsRunning());
+        gated.Job().RequestStop();
+        gated.Job().RequestStop();  // twice: still one outcome
+        gated.Open();
+        EXPECT_EQ(gated.m_observer.Wait(1), std::vector<ConversionResult>{CONVERT_STOPPED});
+        gated.Job().WaitForWorker();
+        EXPECT_FALSE(gated.Job().IsRunning());
+        EXPECT_EQ(gated.Rows(), std::vector<std::string>{R"("0","gate")"});
+        EXPECT_EQ(gated.m_observer.results.size(), 1u);
 
-    // The event stays set after a stop; the next start resets it and runs to the end.
-    EXPECT_TRUE(gated.Job().m_stopEvent.IsSignalled());
-    gated.Start();
-    EXPECT_EQ(gated.m_observer.Wait(2),
-              (std::vector<ConversionResult>{CONVERT_STOPPED, CONVERT_OK}));
+        // The event stays set after a stop; the next start resets it and runs to the end.
+        EXPECT_TRUE(gated.Job().m_stopEvent.IsSignalled());
+        gated.Start();
+        EXPECT_EQ(gated.m_observer.Wait(2),
+                  (std::vector<ConversionResult>{CONVERT_STOPPED, CONVERT_OK}));
+    }
 }
 
 TEST(JobControl, DestroyingARunningJobStopsItAndWritesItsRows) {

@@ -1,0 +1,44 @@
+#include "plugin/ModuleLookup.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/DynamicLibrary.h"
+#include "platform/MessageBox.h"
+
+const char* const MODULE_FILE_NAME = "libOstrell.so";
+
+namespace {
+
+const char* const LOOKUP_CAPTION = "Error in - Use Custom Resource";
+const char* const LOOKUP_FORMAT =
+    "Failed to change resource handle\n(System error: %s )\nMudule name: %s\nSource Files:%s, %i";
+
+}  // namespace
+
+std::string FormatModuleLookupMessage(const std::string& strSystemError,
+                                      const std::string& strModuleName, const char* pszSourceFile,
+                                      int nLine) {
+    // Room for the format, the three texts and the digits of any int.
+    std::vector<char> buffer(std::strlen(LOOKUP_FORMAT) + strSystemError.size() +
+                             strModuleName.size() + std::strlen(pszSourceFile) + 16);
+    const int nLength =
+        std::snprintf(buffer.data(), buffer.size(), LOOKUP_FORMAT, strSystemError.c_str(),
+                      strModuleName.c_str(), pszSourceFile, nLine);
+    return nLength < 0 ? std::string() : std::string(buffer.data());
+}
+
+bool LookUpModule(const std::string& strModuleName, const char* pszSourceFile, int nLine) {
+    ::dlerror();  // forget an earlier error, so that the one read below is the look-up's
+    if (IsLibraryLoaded(strModuleName)) {
+        return true;
+    }
+    const char* pszError = ::dlerror();
+    const std::string strSystemError = pszError ? pszError : "the library is not loaded";
+    ShowMessageBox(FormatModuleLookupMessage(strSystemError, strModuleName, pszSourceFile, nLine),
+                   LOOKUP_CAPTION, MSGBOX_BUTTONS_OK, MSGBOX_ICON_ERROR, nullptr);
+    return false;
+}

@@ -1,0 +1,151 @@
+#include "plugin/Ostrell1.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include "plugin/ConvertEvents.h"
+#include "plugin/ModuleIcon.h"
+#include "plugin/ModuleLookup.h"
+#include "plugin/QtMessageBoxPresenter.h"
+#include "plugin/QtPresenters.h"
+#include "plugin/WindowGeometry.h"
+#include "wizard/pages/OstrellView.h"
+#include "wizard/pages/SummaryPage.h"
+
+namespace {
+
+const char* const INITIAL_TITLE = "Export Log";
+// How long a completion waits while a message box is on show, in milliseconds.
+const int DONE_RETRY_MS = 50;
+
+// A frame with caption, system menu, minimize and close boxes. The window keeps the size it
+// is fitted to: no maximize box, and a fixed size once fitted.
+const Qt::WindowFlags WINDOW_FLAGS = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                     Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                     Qt::WindowCloseButtonHint;
+
+}  // namespace
+
+COstrell::COstrell(CViewer* pViewer)
+    : QWidget(nullptr, WINDOW_FLAGS), m_pViewer(pViewer), m_job(pViewer), m_donePoster(this) {
+    setObjectName(QStringLiteral("exportWindow"));
+    InstallQtPresentersWhereMissing();
+    m_job.SetObserver(&m_donePoster);
+
+    LookUpModule(MODULE_FILE_NAME, __FILE__, __LINE__);
+
+    setWindowIcon(LoadSmallIcon());
+    setWindowTitle(QString::fromLatin1(INITIAL_TITLE));
+    PreCreateWindow();
+
+    m_pView = new COstrellView(this);
+    auto* pLayout = new QVBoxLayout(this);
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    pLayout->setSpacing(0);
+    pLayout->addWidget(m_pView);
+    if (!m_pView->Create()) {
+        // Without a wizard there is no window; close once the host holds the object.
+        delete m_pView;
+        m_pView = nullptr;
+        QMetaObject::invokeMethod(this, &COstrell::Close, Qt::QueuedConnection);
+        return;
+    }
+    m_pView->SetExporter(this, &m_job);
+    FitAroundFirstPage();
+    m_bCreated = true;
+    show();
+}
+
+COstrell::~COstrell() {
+    // The worker may still use the job; it stops before its next record.
+    m_job.RequestStop();
+    m_job.WaitForWorker();
+    m_job.SetObserver(nullptr);
+    if (m_pViewer && m_pViewer->m_pExportWindow == this) {
+        m_pViewer->m_pExportWindow = nullptr;
+    }
+}
+
+void COstrell::PreCreateWindow() {
+    const QScreen* pScreen = QGuiApplication::primaryScreen();
+    const QRect rcCreate = GetCreateWindowRect(pScreen ? pScreen->geometry().height() : 0);
+    // The native window exists from here on, so that its frame is known where the platform
+    // tells it before the window is shown.
+    winId();
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    move(rcCreate.topLeft());
+    resize(std::max(0, rcCreate.width() - frame.left() - frame.right()),
+           std::max(0, rcCreate.height() - frame.top() - frame.bottom()));
+}
+
+void COstrell::FitAroundFirstPage() {
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QPushButton* pButton = m_pView->GetSizingButton();
+    const QRect rcButton(pButton->mapTo(this, QPoint(0, 0)), pButton->size());
+    // The frame's outer rectangle in client coordinates.
+    const QRect rcFrame(-frame.left(), -frame.top(), width() + frame.left() + frame.right(),
+                        height() + frame.top() + frame.bottom());
+    const QRect rcFitted = FitWindowAroundButton(rcFrame, rcButton);
+    const QSize clientSize(rcFitted.width() - frame.left() - frame.right(),
+                           rcFitted.height() - frame.top() - frame.bottom());
+    setWindowTitle(QString::fromLocal8Bit(m_pView->GetModel().GetCaption().c_str()));
+    setFixedSize(clientSize);
+}
+
+void COstrell::Close() {
+    if (m_bClosing) {
+        return;
+    }
+    m_bClosing = true;
+    m_job.m_stopEvent.SetEvent();
+    m_job.WaitForWorker();
+    if (m_pViewer && m_pViewer->m_pExportWindow == this) {
+        m_pViewer->m_pExportWindow = nullptr;
+    }
+    hide();
+    deleteLater();
+}
+
+bool COstrell::RequestStop() {
+    return m_job.RequestStop();
+}
+
+void COstrell::OnConvertDone(std::int32_t nResult) {
+    if (m_pView) {
+        m_pView->GetSummaryPage()->OnConversionEnded(nResult);
+    }
+}
+
+bool COstrell::event(QEvent* pEvent) {
+    if (pEvent->type() == WM_CONVERT_DONE) {
+        const std::int32_t nResult = static_cast<CConvertDoneEvent*>(pEvent)->GetResult();
+        if (m_bClosing) {
+            return true;  // the window is going; nobody is told any more
+        }
+        if (CQtMessageBoxPresenter::IsPresenting()) {
+            // A box's own event loop delivered this; its outcome boxes wait for it to close.
+            QTimer::singleShot(DONE_RETRY_MS, this, [this, nResult] {
+                QCoreApplication::postEvent(this, new CConvertDoneEvent(nResult));
+            });
+            return true;
+        }
+        OnConvertDone(nResult);
+        return true;
+    }
+    if (pEvent->type() == WM_CONVERT_STOP) {
+        RequestStop();
+        return true;
+    }
+    return QWidget::event(pEvent);
+}
+
+void COstrell::closeEvent(QCloseEvent* pEvent) {
+    Close();
+    pEvent->accept();
+}

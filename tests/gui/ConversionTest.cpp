@@ -1,0 +1,395 @@
+// Conversions run from the real window on real logs and real worker threads: each outcome
+// with its status, messages and file, the question to open the file, the limits reaching
+// the job, "Break" (twice) and a stop event from another thread in the middle of a long log,
+// closing the window while a conversion runs, and the progress bar.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "plugin/ConvertEvents.h"
+#include "plugin/QtMessageBoxPresenter.h"
+#include "tests/gui/support/CsvOutput.h"
+#include "tests/gui/support/GuiTestWindow.h"
+#include "tests/gui/support/RecordingShell.h"
+#include "tests/gui/support/TestLogs.h"
+#include "wizard/pages/ConversionProgress.h"
+#include "wizard/pages/OstrellView.h"
+
+namespace {
+
+const QString PARAMETER = QStringLiteral("Serving Cell Measurement\\Physical Cell Id");
+const char* const OPEN_QUESTION = "Would you like to open the new converted file?";
+const char* const OPEN_ERROR = "An error has occured while trying to open the specified file";
+// Zeros after the messages of a long log: 2^31 empty records, far more than a test waits for.
+const std::uint64_t LONG_LOG_ZEROS = std::uint64_t{32} << 30;
+// How long a test waits for a conversion's end, in milliseconds.
+const int CONVERSION_TIMEOUT_MS = 120000;
+
+struct COutcomeCase {
+    const char* pszStatus;
+    const char* pszMessage;
+};
+
+}  // namespace
+
+class CConversionTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init();
+    void cleanup();
+
+    void ConversionCompletesAndOpensTheFileOnYes();
+    void LimitsOfTheReferencePageReachTheJob();
+    void DamagedLogEndsWithErrorsAndKeepsTheRows();
+    void MissingOutputFolderEndsWithErrorsAndNoFile();
+    void LogThatCannotBeOpenedEndsWithErrors();
+    void BreakStopsTheConversionAndKeepsTheRowsRead();
+    void StopEventFromAnotherThreadStopsTheConversion();
+    void CloseWhileRunningWritesTheRowsReadAndDestroysTheWindow();
+    void UnknownCompletionCodeRestoresTheButtonsOnly();
+    void CompletionDuringAMessageBoxWaitsUntilItCloses();
+    void ConvertWithoutSelectionStartsNothing();
+
+  private:
+    // The window on the summary page, for the log at strLog.
+    void OpenSummary(const std::string& strLog);
+    void Convert();
+    // Waits until the running conversion has read past nPosition.
+    void WaitForProgressPast(std::uint64_t nPosition);
+    // Waits for the end of the conversion, shown by the status leaving "Converting...".
+    void WaitForOutcome();
+    void ExpectIdle();
+    void ExpectRunning();
+    std::string OutputPath();
+
+    std::unique_ptr<CGuiTestWindow> m_pTest;
+    std::unique_ptr<CRecordingShell> m_pShell;
+};
+
+void CConversionTest::init() {
+    m_pTest = std::make_unique<CGuiTestWindow>();
+    m_pShell = std::make_unique<CRecordingShell>();
+}
+
+void CConversionTest::cleanup() {
+    m_pShell.reset();
+    m_pTest.reset();
+}
+
+void CConversionTest::OpenSummary(const std::string& strLog) {
+    m_pTest->Viewer().GetCurrentLog().SetPath(strLog);
+    m_pTest->CreateWindow();
+    m_pTest->Driver().GoToSummary({PARAMETER});
+    QCOMPARE(m_pTest->Driver().CurrentPage(), 2);
+}
+
+void CConversionTest::Convert() {
+    m_pTest->Driver().Click(22008, "button22006");
+}
+
+void CConversionTest::WaitForProgressPast(std::uint64_t nPosition) {
+    CConversionJob& job = m_pTest->Driver().Window()->GetJob();
+    std::uint64_t nRead = 0;
+    std::uint64_t nEnd = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((job.GetProgress(nRead, nEnd), nRead > nPosition),
+                             CONVERSION_TIMEOUT_MS);
+}
+
+void CConversionTest::WaitForOutcome() {
+    CExportWindowDriver& driver = m_pTest->Driver();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        driver.Control<QPushButton>(22008, "button22032")->text() == QStringLiteral("Cancel"),
+        CONVERSION_TIMEOUT_MS);
+}
+
+void CConversionTest::ExpectIdle() {
+    CExportWindowDriver& driver = m_pTest->Driver();
+    QCOMPARE(driver.Control<QPushButton>(22008, "button22032")->text(), QStringLiteral("Cancel"));
+    for (const char* pszButton : {"button22006", "button22009", "button22030", "button22032"}) {
+        QVERIFY2(driver.Control<QPushButton>(22008, pszButton)->isEnabled(), pszButton);
+    }
+}
+
+void CConversionTest::ExpectRunning() {
+    CExportWindowDriver& driver = m_pTest->Driver();
+    QCOMPARE(driver.Control<QPushButton>(22008, "button22032")->text(), QStringLiteral("Break"));
+    QVERIFY(driver.Control<QPushButton>(22008, "button22032")->isEnabled());
+    for (const char* pszButton : {"button22006", "button22009", "button22030"}) {
+        QVERIFY2(!driver.Control<QPushButton>(22008, pszButton)->isEnabled(), pszButton);
+    }
+    QCOMPARE(driver.SummaryLabel("label22033"), QStringLiteral("Converting..."));
+}
+
+std::string CConversionTest::OutputPath() {
+    const CConversionJob& job = m_pTest->Driver().Window()->GetJob();
+    return job.m_strOutputFolder + job.m_strOutputFileName;
+}
+
+void CConversionTest::ConversionCompletesAndOpensTheFileOnYes() {
+    const std::string strLog = m_pTest->AppFolder().File("cells.qlg");
+    WriteServingCellLog(strLog, 300);
+    OpenSummary(strLog);
+    m_pTest->Messages().QueueAnswer(MSGBOX_ANSWER_OK);
+    m_pTest->Messages().QueueAnswer(MSGBOX_ANSWER_YES);
+    Convert();
+    // The running state is on show before the worker's outcome can be handled.
+    ExpectRunning();
+    WaitForOutcome();
+
+    ExpectIdle();
+    CExportWindowDriver& driver = m_pTest->Driver();
+    QCOMPARE(driver.SummaryLabel("label22033"), QStringLiteral("Conversion completed"));
+    const std::vector<CMessageBoxRequest> shown = m_pTest->Messages().Shown();
+    QCOMPARE(shown.size(), std::size_t{2});
+    QCOMPARE(shown[0].m_strText, std::string("Conversion ended successfully"));
+    QCOMPARE(shown[0].m_strCaption, std::string("Data Converter"));
+    QCOMPARE(shown[0].m_nIcon, MSGBOX_ICON_NONE);
+    QVERIFY(shown[0].m_pOwner == driver.Page(22008));
+    QCOMPARE(shown[1].m_strText, std::string(OPEN_QUESTION));
+    QCOMPARE(shown[1].m_strCaption, std::string("Convert Data"));
+    QCOMPARE(shown[1].m_nButtons, MSGBOX_BUTTONS_YESNO);
+
+    // The new file, in the application folder's "Data Converter Files", went to the shell.
+    const std::string strOutput = OutputPath();
+    QCOMPARE(driver.Window()->GetJob().m_strOutputFolder,
+             m_pTest->AppFolder().GetConverterFolder());
+    QVERIFY(QString::fromStdString(driver.Window()->GetJob().m_strOutputFileName)
+                .startsWith(QStringLiteral("Convert ")));
+    QCOMPARE(m_pShell->Opened(), std::vector<std::string>{strOutput});
+    const CCsvOutput csv = ReadCsvOutput(strOutput);
+    QCOMPARE(csv.m_lines.value(0), QStringLiteral("Log File Name: cells"));
+    QCOMPARE(csv.m_columns,
+             QStringList({QStringLiteral("Message Index"), QStringLiteral("Physical Cell Id")}));
+    QCOMPARE(csv.m_firstRow, QStringList({QString(), QString()}));
+    QCOMPARE(csv.m_references.size(), 300);
+    QCOMPARE(csv.m_references.first(), QStringLiteral("0"));
+    QCOMPARE(csv.m_references.last(), QStringLiteral("299"));
+    QCOMPARE(driver.Control<QProgressBar>(22008, "progressConversion")->value(),
+             CConversionProgress::PROGRESS_RANGE);
+}
+
+void CConversionTest::LimitsOfTheReferencePageReachTheJob() {
+    const std::string strLog = m_pTest->AppFolder().File("cells.qlg");
+    WriteServingCellLog(strLog, 100);
+    m_pTest->Viewer().GetCurrentLog().SetPath(strLog);
+    m_pTest->CreateWindow();
+    CExportWindowDriver& driver = m_pTest->Driver();
+    driver.ToggleTreeItem(PARAMETER.section(QLatin1Char('\\'), 0, 0),
+                          PARAMETER.section(QLatin1Char('\\'), 1));
+    driver.Click(22004, "button22003");
+    driver.Click(22005, "check22018");
+    driver.Type(driver.StartEdit(), QStringLiteral("10"));
+    driver.Click(22005, "check22019");
+    driver.Type(driver.EndEdit(), QStringLiteral("19"));
+    driver.Click(22005, "button22007");
+    Convert();
+    WaitForOutcome();
+
+    QCOMPARE(driver.SummaryLabel("label22033"), QStringLiteral("Conversion completed"));
+    QStringList expected;
+    for (int i = 10; i <= 19; ++i) {
+        expected.append(QString::number(i));
+    }
+    QCOMPARE(ReadCsvOutput(OutputPath()).m_references, expected);
+}
+
+void CConversionTest::DamagedLogEndsWithErrorsAndKeepsTheRows() {
+    const std::string strLog = m_pTest->AppFolder().File("damaged.qlg");
+    WriteDamagedLog(strLog, 40);
+    OpenSummary(strLog);
+    Convert();
+    WaitForOutcome();
+
+    ExpectIdle();
+    QCOMPARE(m_pTest->Driver().SummaryLabel("label22033"),
+             QStringLiteral("Conversion completed with errors"));
+    QCOMPARE(m_pTest->MessageTexts(),
+             QStringList({QStringLiteral("Some errors occured while converting the data"),
+                          QString::fromLatin1(OPEN_QUESTION)}));
+    QCOMPARE(m_pTest->Messages().Shown()[0].m_strCaption, std::string("Data Converter"));
+    QCOMPARE(ReadCsvOutput(OutputPath()).m_references.size(), 40);
+}
+
+void CConversionTest::MissingOutputFolderEndsWithErrorsAndNoFile() {
+    const std::string strLog = m_pTest->AppFolder().File("cells.qlg");
+    WriteServingCellLog(strLog, 10);
+    m_pTest->AppFolder().RemoveConverterFolder();
+    OpenSummary(strLog);
+    m_pTest->Messages().QueueAnswer(MSGBOX_ANSWER_OK);
+    m_pTest->Messages().QueueAnswer(MSGBOX_ANSWER_YES);
+    Convert();
+    WaitForOutcome();
+
+    ExpectIdle();
+    QCOMPARE(m_pTest->Driver().SummaryLabel("label22033"),
+             QStringLiteral("Conversion completed with errors"));
+    QVERIFY(!std::filesystem::exists(m_pTest->AppFolder().GetConverterFolder()));
+    // The shell cannot open a file that was never written.
+    QCOMPARE(m_pTest->MessageTexts(),
+             QStringList({QStringLiteral("Some errors occured while converting the data"),
+                          QString::fromLatin1(OPEN_QUESTION), QString::fromLatin1(OPEN_ERROR)}));
+    QCOMPARE(m_pTest->Messages().Shown()[2].m_strCaption, std::string("Convert Data"));
+    QCOMPARE(m_pShell->Opened(), std::vector<std::string>{OutputPath()});
+}
+
+void CConversionTest::LogThatCannotBeOpenedEndsWithErrors() {
+    OpenSummary(m_pTest->AppFolder().File("no-such-log.qlg"));
+    Convert();
+    WaitForOutcome();
+
+    ExpectIdle();
+    QCOMPARE(m_pTest->MessageTexts(),
+             QStringList({QStringLiteral("Can't open log file."),
+                          QStringLiteral("Some errors occured while converting the data"),
+                          QString::fromLatin1(OPEN_QUESTION)}));
+    QCOMPARE(m_pTest->Driver().SummaryLabel("label22033"),
+             QStringLiteral("Conversion completed with errors"));
+}
+
+void CConversionTest::BreakStopsTheConversionAndKeepsTheRowsRead() {
+    const std::string strLog = m_pTest->AppFolder().File("long.qlg");
+    const std::uint64_t nMessagesEnd = WriteLongLog(strLog, 50, LONG_LOG_ZEROS);
+    OpenSummary(strLog);
+    Convert();
+    WaitForProgressPast(nMessagesEnd);
+    ExpectRunning();
+    // Twice: the second only sets the stop event again.
+    m_pTest->Driver().Click(22008, "button22032");
+    m_pTest->Driver().Click(22008, "button22032");
+    QVERIFY(!m_pTest->Driver().IsGone());
+    WaitForOutcome();
+
+    ExpectIdle();
+    CExportWindowDriver& driver = m_pTest->Driver();
+    QCOMPARE(driver.SummaryLabel("label22033"), QStringLiteral("Conversion was stopped"));
+    QCOMPARE(m_pTest->MessageTexts(),
+             QStringList({QStringLiteral("Converting operation was not fully completed"),
+                          QString::fromLatin1(OPEN_QUESTION)}));
+    const CCsvOutput csv = ReadCsvOutput(OutputPath());
+    QCOMPARE(csv.m_references.size(), 50);
+    QCOMPARE(csv.m_references.last(), QStringLiteral("49"));
+    const int nProgress = driver.Control<QProgressBar>(22008, "progressConversion")->value();
+    QVERIFY2(nProgress < CConversionProgress::PROGRESS_RANGE,
+             qPrintable(QString::number(nProgress)));
+
+    // The next conversion starts afresh although the stop event stayed set.
+    const std::string strShort = m_pTest->AppFolder().File("short.qlg");
+    WriteServingCellLog(strShort, 5);
+    m_pTest->Viewer().GetCurrentLog().SetPath(strShort);
+    m_pTest->Messages().Clear();
+    Convert();
+    WaitForOutcome();
+    QCOMPARE(driver.SummaryLabel("label22033"), QStringLiteral("Conversion completed"));
+    QCOMPARE(m_pTest->MessageTexts().first(), QStringLiteral("Conversion ended successfully"));
+}
+
+void CConversionTest::StopEventFromAnotherThreadStopsTheConversion() {
+    const std::string strLog = m_pTest->AppFolder().File("long.qlg");
+    const std::uint64_t nMessagesEnd = WriteLongLog(strLog, 20, LONG_LOG_ZEROS);
+    OpenSummary(strLog);
+    Convert();
+    WaitForProgressPast(nMessagesEnd);
+    COstrell* pWindow = m_pTest->Driver().Window();
+    std::thread sender([pWindow] { QCoreApplication::postEvent(pWindow, new CConvertStopEvent); });
+    sender.join();
+    WaitForOutcome();
+
+    QCOMPARE(m_pTest->Driver().SummaryLabel("label22033"),
+             QStringLiteral("Conversion was stopped"));
+    QCOMPARE(ReadCsvOutput(OutputPath()).m_references.size(), 20);
+}
+
+void CConversionTest::CloseWhileRunningWritesTheRowsReadAndDestroysTheWindow() {
+    const std::string strLog = m_pTest->AppFolder().File("long.qlg");
+    const std::uint64_t nMessagesEnd = WriteLongLog(strLog, 30, LONG_LOG_ZEROS);
+    OpenSummary(strLog);
+    Convert();
+    WaitForProgressPast(nMessagesEnd);
+    const std::string strOutput = OutputPath();
+    COstrell* pWindow = m_pTest->Driver().Window();
+
+    // The close box: the conversion stops and is waited for before the window goes.
+    QVERIFY(pWindow->close());
+    QVERIFY(m_pTest->Viewer().m_pExportWindow == nullptr);
+    QVERIFY(!pWindow->GetJob().IsRunning());
+    const CCsvOutput csv = ReadCsvOutput(strOutput);
+    QCOMPARE(csv.m_columns.value(1), QStringLiteral("Physical Cell Id"));
+    QCOMPARE(csv.m_references.size(), 30);
+    QTRY_VERIFY(m_pTest->Driver().IsGone());
+    // The outcome posted meanwhile is never told.
+    QVERIFY(m_pTest->Messages().Shown().empty());
+}
+
+void CConversionTest::UnknownCompletionCodeRestoresTheButtonsOnly() {
+    const std::string strLog = m_pTest->AppFolder().File("cells.qlg");
+    WriteServingCellLog(strLog, 3);
+    OpenSummary(strLog);
+    Convert();
+    WaitForOutcome();
+    m_pTest->Messages().Clear();
+
+    // A completion code the job never sends.
+    QCoreApplication::postEvent(m_pTest->Driver().Window(), new CConvertDoneEvent(7));
+    QTRY_COMPARE(m_pTest->MessageTexts(), QStringList({QString::fromLatin1(OPEN_QUESTION)}));
+    ExpectIdle();
+    QCOMPARE(m_pTest->Driver().SummaryLabel("label22033"), QString());
+}
+
+void CConversionTest::ConvertWithoutSelectionStartsNothing() {
+    const std::string strLog = m_pTest->AppFolder().File("cells.qlg");
+    WriteServingCellLog(strLog, 3);
+    m_pTest->Viewer().GetCurrentLog().SetPath(strLog);
+    m_pTest->CreateWindow();
+    m_pTest->Driver().Window()->GetView()->NextPage(0);
+    m_pTest->Driver().Window()->GetView()->NextPage(1);
+    Convert();
+    QCOMPARE(m_pTest->MessageTexts(), QStringList({QStringLiteral("Please select parameters.")}));
+    ExpectIdle();
+    QCOMPARE(m_pTest->Driver().SummaryLabel("label22033"), QString());
+    QVERIFY(!m_pTest->Driver().Window()->GetJob().IsRunning());
+    QTest::qWait(50);
+    QCOMPARE(m_pTest->Messages().Shown().size(), std::size_t{1});
+}
+
+void CConversionTest::CompletionDuringAMessageBoxWaitsUntilItCloses() {
+    const std::string strLog = m_pTest->AppFolder().File("cells.qlg");
+    WriteServingCellLog(strLog, 3);
+    OpenSummary(strLog);
+
+    // Real message boxes, each closed a little after it shows (a question with No).
+    CQtMessageBoxPresenter qtPresenter;
+    IMessageBoxPresenter* pRecorder = SetMessageBoxPresenter(&qtPresenter);
+    QStringList closedTexts;
+    QTimer closer;
+    closer.setInterval(200);
+    connect(&closer, &QTimer::timeout, this, [&closedTexts] {
+        if (auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            closedTexts.append(pBox->text());
+            QAbstractButton* pNo = pBox->button(QMessageBox::No);
+            (pNo ? pNo : pBox->button(QMessageBox::Ok))->click();
+        }
+    });
+    closer.start();
+
+    // The job ends while the first box is up; its outcome boxes follow that box.
+    Convert();
+    ShowMessageBox("A message of the host", "Log Viewer");
+    QTRY_COMPARE_WITH_TIMEOUT(closedTexts.size(), 3, CONVERSION_TIMEOUT_MS);
+    SetMessageBoxPresenter(pRecorder);
+    QCOMPARE(closedTexts, QStringList({QStringLiteral("A message of the host"),
+                                       QStringLiteral("Conversion ended successfully"),
+                                       QString::fromLatin1(OPEN_QUESTION)}));
+    ExpectIdle();
+    QVERIFY(m_pShell->Opened().empty());
+}
+
+QTEST_MAIN(CConversionTest)
+#include "ConversionTest.moc"

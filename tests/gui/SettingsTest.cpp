@@ -1,0 +1,269 @@
+// Saving and loading the wizard's settings from the real window, through an answered file
+// dialog: the dialogs' requests, both pages restored, a failed load resetting both pages,
+// and the checks that come before a save.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+
+#include "tests/gui/support/AnsweringFileDialog.h"
+#include "tests/gui/support/GuiTestWindow.h"
+#include "wizard/pages/OstrellView.h"
+
+namespace {
+
+const QString SERVING_CELL = QStringLiteral("Serving Cell Measurement");
+const QString BUFFER_STATUS = QStringLiteral("Uplink Buffer Status");
+
+}  // namespace
+
+class CSettingsTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init();
+    void cleanup();
+
+    void SavedSettingsRestoreBothPages();
+    void FailedLoadResetsBothPages_data();
+    void FailedLoadResetsBothPages();
+    void CancelledDialogsChangeNothing();
+    void StoredNoneTextsShowInUnmaskedFields();
+    void SaveChecksThePagesFirst();
+    void SaveThatCannotWriteIsReported();
+
+  private:
+    // Page 0 with the two leaves checked, then page 1 with UE Time Stamp (Fast) and a start
+    // limit, then the summary page.
+    void MakeChoices();
+    void Save(const std::string& strPath);
+    void ExpectDefaultReferencePage();
+
+    std::unique_ptr<CGuiTestWindow> m_pTest;
+    std::unique_ptr<CAnsweringFileDialog> m_pFileDialog;
+};
+
+void CSettingsTest::init() {
+    m_pTest = std::make_unique<CGuiTestWindow>();
+    m_pFileDialog = std::make_unique<CAnsweringFileDialog>();
+    m_pTest->CreateWindow();
+}
+
+void CSettingsTest::cleanup() {
+    m_pFileDialog.reset();
+    m_pTest.reset();
+}
+
+void CSettingsTest::MakeChoices() {
+    CExportWindowDriver& driver = m_pTest->Driver();
+    driver.ToggleTreeItem(SERVING_CELL, QStringLiteral("RSRP Index"));
+    driver.ToggleTreeItem(BUFFER_STATUS, QStringLiteral("Buffer Size"));
+    driver.Click(22004, "button22003");
+    driver.Click(22005, "radio22013");
+    driver.FormatList()->setCurrentIndex(1);
+    driver.Click(22005, "check22018");
+    driver.Type(driver.StartEdit(), QStringLiteral("00010000005"));
+    driver.Click(22005, "button22007");
+    QCOMPARE(driver.CurrentPage(), 2);
+}
+
+void CSettingsTest::Save(const std::string& strPath) {
+    m_pFileDialog->QueuePath(strPath);
+    m_pTest->Driver().Click(22008, "button22030");
+}
+
+void CSettingsTest::ExpectDefaultReferencePage() {
+    CExportWindowDriver& driver = m_pTest->Driver();
+    QVERIFY(driver.Control<QRadioButton>(22005, "radio22012")->isChecked());
+    QCOMPARE(driver.FormatList()->currentIndex(), 0);
+    QVERIFY(!driver.FormatList()->isEnabled());
+    QVERIFY(!driver.Control<QCheckBox>(22005, "check22018")->isChecked());
+    QVERIFY(!driver.Control<QCheckBox>(22005, "check22019")->isChecked());
+    for (QLineEdit* pEdit : {driver.StartEdit(), driver.EndEdit()}) {
+        QVERIFY(!pEdit->isEnabled());
+        QVERIFY(pEdit->inputMask().isEmpty());
+        QCOMPARE(pEdit->displayText(), QString());
+    }
+}
+
+void CSettingsTest::SavedSettingsRestoreBothPages() {
+    CExportWindowDriver& driver = m_pTest->Driver();
+    MakeChoices();
+    const std::string strPath = m_pTest->AppFolder().GetConverterFolder() + "choice.rnf";
+    Save(strPath);
+    QVERIFY(std::filesystem::is_regular_file(strPath));
+    QVERIFY(m_pTest->Messages().Shown().empty());
+
+    const std::string strInitialFolder = m_pTest->AppFolder().GetConverterFolder();
+    const CFileDialogRequest saveRequest = m_pFileDialog->Requests().at(0);
+    QCOMPARE(saveRequest.m_nKind, FILE_DIALOG_SAVE);
+    QCOMPARE(saveRequest.m_strTitle, std::string("Save Conversion Settings"));
+    QCOMPARE(saveRequest.m_strFilter,
+             std::string("Data Conversion Configuration Files (*.rnf)|*.rnf||"));
+    QCOMPARE(saveRequest.m_strInitialFolder, strInitialFolder);
+    QCOMPARE(saveRequest.m_strDefaultExtension, std::string());
+    QCOMPARE(saveRequest.m_strFileName, std::string());
+    QVERIFY(saveRequest.m_nFlags & FILE_DIALOG_OVERWRITE_PROMPT);
+    QVERIFY(saveRequest.m_nFlags & FILE_DIALOG_HIDE_READ_ONLY);
+
+    // Other choices on both pages, then load the file back from page 0.
+    driver.Click(22008, "button22009");
+    driver.Click(22005, "radio22014");
+    driver.Click(22005, "check22019");
+    driver.Click(22005, "button22010");
+    driver.ToggleTreeItem(SERVING_CELL, QStringLiteral("RSRP Index"));
+    driver.ToggleTreeItem(QStringLiteral("All"), QStringLiteral("RLC Downlink Statistics"));
+    m_pFileDialog->QueuePath(strPath);
+    driver.Click(22004, "button22029");
+
+    const CFileDialogRequest loadRequest = m_pFileDialog->Requests().at(1);
+    QCOMPARE(loadRequest.m_nKind, FILE_DIALOG_OPEN);
+    QCOMPARE(loadRequest.m_strTitle, std::string("Load Conversion Settings"));
+    QCOMPARE(loadRequest.m_strFilter, saveRequest.m_strFilter);
+    QCOMPARE(loadRequest.m_strInitialFolder, strInitialFolder);
+    QVERIFY(m_pTest->Messages().Shown().empty());
+    QCOMPARE(driver.CurrentPage(), 0);
+    QCOMPARE(driver.CheckedTreeItems(),
+             QStringList({SERVING_CELL + QStringLiteral("\\RSRP Index"),
+                          BUFFER_STATUS + QStringLiteral("\\Buffer Size")}));
+    QVERIFY(driver.Control<QRadioButton>(22005, "radio22013")->isChecked());
+    QCOMPARE(driver.FormatList()->currentIndex(), 1);
+    QVERIFY(driver.FormatList()->isEnabled());
+    QVERIFY(driver.Control<QCheckBox>(22005, "check22018")->isChecked());
+    QVERIFY(driver.StartEdit()->isEnabled());
+    QCOMPARE(driver.StartEdit()->displayText(), QStringLiteral("00:01.000.000.5"));
+    QVERIFY(!driver.Control<QCheckBox>(22005, "check22019")->isChecked());
+    QVERIFY(!driver.EndEdit()->isEnabled());
+
+    // The summary is filled again when the reference page is left with Next.
+    driver.Click(22004, "button22003");
+    driver.Click(22005, "button22007");
+    QCOMPARE(driver.SummaryLines(),
+             QStringList({QStringLiteral("- RSRP Index (Serving Cell Measurement)"),
+                          QStringLiteral("- Buffer Size (Uplink Buffer Status)")}));
+    QCOMPARE(driver.SummaryLabel("label22028"), QStringLiteral("UE Time Stamp (Fast)"));
+    QCOMPARE(driver.SummaryLabel("label22024"), QStringLiteral("00:01.000.000.5"));
+    QCOMPARE(driver.SummaryLabel("label22025"), QStringLiteral("None"));
+}
+
+void CSettingsTest::FailedLoadResetsBothPages_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("empty file") << QStringLiteral("empty");
+    QTest::newRow("missing file") << QStringLiteral("missing");
+    QTest::newRow("file cut short") << QStringLiteral("cut");
+}
+
+void CSettingsTest::FailedLoadResetsBothPages() {
+    QFETCH(QString, damage);
+    CExportWindowDriver& driver = m_pTest->Driver();
+    MakeChoices();
+    const std::string strGood = m_pTest->AppFolder().File("good.rnf");
+    Save(strGood);
+    const std::string strBad = m_pTest->AppFolder().File("bad.rnf");
+    if (damage == QStringLiteral("empty")) {
+        WriteFileBytes(strBad, std::string());
+    } else if (damage == QStringLiteral("cut")) {
+        const std::string strBytes = ReadFileBytes(strGood);
+        WriteFileBytes(strBad, strBytes.substr(0, strBytes.size() - 3));
+    }
+    driver.Click(22008, "button22009");
+    driver.Click(22005, "button22010");
+    m_pFileDialog->QueuePath(strBad);
+    driver.Click(22004, "button22029");
+
+    const std::vector<CMessageBoxRequest> shown = m_pTest->Messages().Shown();
+    QCOMPARE(shown.size(), std::size_t{1});
+    QCOMPARE(shown[0].m_strText, std::string("Cannot Load Data Conversion Settings"));
+    QCOMPARE(shown[0].m_strCaption, std::string("Convert Data"));
+    QCOMPARE(driver.CurrentPage(), 0);
+    QVERIFY(driver.CheckedTreeItems().isEmpty());
+    ExpectDefaultReferencePage();
+}
+
+void CSettingsTest::CancelledDialogsChangeNothing() {
+    CExportWindowDriver& driver = m_pTest->Driver();
+    MakeChoices();
+    m_pFileDialog->QueueCancel();
+    driver.Click(22008, "button22030");
+    QCOMPARE(m_pFileDialog->Requests().size(), std::size_t{1});
+    QVERIFY(std::filesystem::is_empty(m_pTest->AppFolder().GetConverterFolder()));
+
+    driver.Click(22008, "button22009");
+    driver.Click(22005, "button22010");
+    m_pFileDialog->QueueCancel();
+    driver.Click(22004, "button22029");
+    QCOMPARE(m_pFileDialog->Requests().size(), std::size_t{2});
+    QVERIFY(m_pTest->Messages().Shown().empty());
+    QCOMPARE(driver.CheckedTreeItems().size(), 2);
+    QCOMPARE(driver.StartEdit()->displayText(), QStringLiteral("00:01.000.000.5"));
+}
+
+void CSettingsTest::StoredNoneTextsShowInUnmaskedFields() {
+    CExportWindowDriver& driver = m_pTest->Driver();
+    // A file with Message Index and no limits.
+    driver.ToggleTreeItem(BUFFER_STATUS, QStringLiteral("Buffer Size"));
+    driver.Click(22004, "button22003");
+    driver.Click(22005, "button22007");
+    const std::string strPath = m_pTest->AppFolder().File("plain.rnf");
+    Save(strPath);
+
+    // Loaded while the page shows the UE time stamp with both limits on.
+    driver.Click(22008, "button22009");
+    driver.Click(22005, "radio22013");
+    driver.Click(22005, "check22018");
+    driver.Click(22005, "check22019");
+    driver.Click(22005, "button22010");
+    m_pFileDialog->QueuePath(strPath);
+    driver.Click(22004, "button22029");
+
+    QVERIFY(m_pTest->Messages().Shown().empty());
+    QVERIFY(driver.Control<QRadioButton>(22005, "radio22012")->isChecked());
+    QVERIFY(!driver.FormatList()->isEnabled());
+    QVERIFY(!driver.Control<QCheckBox>(22005, "check22018")->isChecked());
+    QVERIFY(!driver.Control<QCheckBox>(22005, "check22019")->isChecked());
+    for (QLineEdit* pEdit : {driver.StartEdit(), driver.EndEdit()}) {
+        QVERIFY(!pEdit->isEnabled());
+        QVERIFY(pEdit->inputMask().isEmpty());
+        QCOMPARE(pEdit->displayText(), QStringLiteral("None"));
+    }
+}
+
+void CSettingsTest::SaveChecksThePagesFirst() {
+    CExportWindowDriver& driver = m_pTest->Driver();
+    // The summary reached without a checked parameter.
+    m_pTest->Driver().Window()->GetView()->NextPage(0);
+    m_pTest->Driver().Window()->GetView()->NextPage(1);
+    driver.Click(22008, "button22030");
+    QCOMPARE(m_pTest->MessageTexts(), QStringList({QStringLiteral("Please select parameters.")}));
+    QVERIFY(m_pFileDialog->Requests().empty());
+
+    // And with a failing limit: the reference page's message, no dialog.
+    driver.Click(22008, "button22009");
+    driver.Click(22005, "check22018");
+    driver.Click(22005, "button22010");
+    driver.ToggleTreeItem(BUFFER_STATUS, QStringLiteral("Buffer Size"));
+    m_pTest->Driver().Window()->GetView()->NextPage(0);
+    m_pTest->Driver().Window()->GetView()->NextPage(1);
+    driver.Click(22008, "button22030");
+    QCOMPARE(m_pTest->MessageTexts().last(),
+             QStringLiteral("Please enter a start point value, or uncheck the 'Set Start "
+                            "Point' checkbox."));
+    QVERIFY(m_pFileDialog->Requests().empty());
+}
+
+void CSettingsTest::SaveThatCannotWriteIsReported() {
+    MakeChoices();
+    Save(m_pTest->AppFolder().File("no such folder/choice.rnf"));
+    const std::vector<CMessageBoxRequest> shown = m_pTest->Messages().Shown();
+    QCOMPARE(shown.size(), std::size_t{1});
+    QCOMPARE(shown[0].m_strText, std::string("Cannot Save Data Conversion Settings"));
+    QCOMPARE(shown[0].m_strCaption, std::string("Convert Data"));
+    QCOMPARE(shown[0].m_nIcon, MSGBOX_ICON_NONE);
+    QCOMPARE(m_pTest->Driver().CurrentPage(), 2);
+}
+
+QTEST_MAIN(CSettingsTest)
+#include "SettingsTest.moc"

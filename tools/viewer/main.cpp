@@ -1,0 +1,39 @@
+// ostrell-viewer: a viewer of UE logs that hosts the export module.
+//   ostrell-viewer [--app-dir <folder>] [log]
+#include <QApplication>
+#include <QCommandLineParser>
+
+#include "components/AppFolder.h"
+#include "plugin/QtPresenters.h"
+#include "tools/viewer/ViewerWindow.h"
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("ostrell-viewer"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Log Viewer"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Shows the records of a UE log and converts it with Tools > Export Data."));
+    parser.addHelpOption();
+    const QCommandLineOption appDirOption(
+        QStringLiteral("app-dir"),
+        QStringLiteral("Application folder (default: OSTRELL_HOME, else the folder of this "
+                       "program)"),
+        QStringLiteral("folder"));
+    parser.addOption(appDirOption);
+    parser.addPositionalArgument(QStringLiteral("log"), QStringLiteral("The log to open."));
+    parser.process(application);
+    if (parser.isSet(appDirOption)) {
+        SetAppFolder(parser.value(appDirOption).toLocal8Bit().toStdString());
+    }
+
+    InstallQtPresenters();
+    CViewerWindow window;
+    window.show();
+    const QStringList logs = parser.positionalArguments();
+    if (!logs.isEmpty()) {
+        window.OpenLog(logs.constFirst());
+    }
+    return application.exec();
+}
