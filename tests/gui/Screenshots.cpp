@@ -32,7 +32,7 @@ bool Save(QWidget* pWidget, const QDir& folder, const QString& name) {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Log Viewer"));
+    QApplication::setApplicationName(QStringLiteral("Log Viewer"));
     if (argc != 2 && argc != 3) {
         std::fprintf(stderr, "usage: ostrell-gui-screenshots <folder> [log]\n");
         return 2;

@@ -9,8 +9,10 @@
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("ostrell-viewer"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Log Viewer"));
+    // Only the name: a display name would be appended to every window title on X11, and
+    // the export window's title must be exactly its caption. It is also the default caption
+    // of message boxes.
+    QApplication::setApplicationName(QStringLiteral("Log Viewer"));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
