@@ -34,13 +34,14 @@ const char* const kBenchParams[] = {
 
 struct CRunFigures {
     bool bOk = false;
-    double dSeconds = 0;
+    double dSeconds = 0;     // wall time
+    double dCpuSeconds = 0;  // user and system time of all its threads
     long nPeakKiB = 0;
 };
 
 // Runs fn in a child process; the figures are the child's wall time and peak memory.
 template <typename F>
-CRunFigures RunInChild(F fn) {
+CRunFigures RunOnceInChild(F fn) {
     auto start = std::chrono::steady_clock::now();
     pid_t nChild = ::fork();
     if (nChild == 0) {
@@ -53,6 +54,8 @@ CRunFigures RunInChild(F fn) {
     figures.dSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     figures.nPeakKiB = usage.ru_maxrss;
+    figures.dCpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                          (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     figures.bOk = WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0;
     return figures;
 }
@@ -78,8 +81,31 @@ class CDoneObserver : public IConversionObserver {
     ConversionResult m_nResult = CONVERT_ERRORS;
 };
 
+bool g_bInlinePlacement = false;
+int g_nRepeat = 1;
+
+// The fastest of g_nRepeat runs (the others only show what else the machine was doing).
+template <typename F>
+CRunFigures RunInChild(F fn) {
+    CRunFigures best;
+    for (int i = 0; i < g_nRepeat; ++i) {
+        CRunFigures figures = RunOnceInChild(fn);
+        if (!figures.bOk) {
+            return figures;
+        }
+        if (i == 0 || figures.dSeconds < best.dSeconds) {
+            best = figures;
+        }
+    }
+    return best;
+}
+
 bool Convert(const std::string& strLog, const std::string& strCsv) {
+    std::filesystem::remove(strCsv);  // the job appends
     CConversionJob job(nullptr);
+    if (g_bInlinePlacement) {
+        job.SetPlacementThreadFromBytes(~std::uint64_t{0});
+    }
     for (const char* pName : kBenchParams) {
         for (const auto& pParam : CParamCatalog::Instance().GetExportParams()) {
             if (pParam->m_strParameterName == pName) {
@@ -190,15 +216,22 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--seed", nSeed, "Seed of the generated logs")->capture_default_str();
     app.add_flag("--keep", bKeep, "Keep the generated files");
+    app.add_option("--repeat", g_nRepeat, "Runs of each measurement; the fastest is shown")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 100));
+    app.add_flag("--inline-placement", g_bInlinePlacement,
+                 "Place values on the conversion's own thread (for comparison)");
     CLI11_PARSE(app, argc, argv);
     if (!strAppFolder.empty()) {
         SetAppFolder(strAppFolder);
     }
     const std::string strApp = GetAppFolder();
 
-    std::printf("| messages | log MB | CSV MB | conversion s | messages/s | log MB/s | "
-                "peak RSS MB | read s | copy s | copy peak RSS MB | conversion / copy speed |\n");
-    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    std::printf(
+        "| messages | log MB | CSV MB | conversion s | messages/s | log MB/s | "
+        "CPU s | peak RSS MB | read s | copy s | copy peak RSS MB | "
+        "conversion / copy speed |\n");
+    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     for (std::uint64_t nMessages : ParseCounts(strCounts)) {
         std::string strBase = strWork + "/ostrell-bench-" + std::to_string(nMessages);
         std::string strLog = strBase + ".qlg";
@@ -229,11 +262,13 @@ int main(int argc, char** argv) {
         }
         const double dMB = 1024.0 * 1024.0;
         std::printf(
-            "| %llu | %.0f | %.0f | %.2f | %.0f | %.0f | %.1f | %.3f | %.3f | %.1f | %.2f |\n",
+            "| %llu | %.0f | %.0f | %.3f | %.0f | %.0f | %.2f | %.1f | %.3f | %.3f | %.1f | %.2f "
+            "|\n",
             static_cast<unsigned long long>(nMessages), nLogBytes / dMB, nCsvBytes / dMB,
             conversion.dSeconds, nMessages / conversion.dSeconds,
-            nLogBytes / dMB / conversion.dSeconds, conversion.nPeakKiB / 1024.0, read.dSeconds,
-            copy.dSeconds, copy.nPeakKiB / 1024.0, copy.dSeconds / conversion.dSeconds);
+            nLogBytes / dMB / conversion.dSeconds, conversion.dCpuSeconds,
+            conversion.nPeakKiB / 1024.0, read.dSeconds, copy.dSeconds, copy.nPeakKiB / 1024.0,
+            copy.dSeconds / conversion.dSeconds);
         std::fflush(stdout);
         if (!bKeep) {
             std::filesystem::remove(strLog);

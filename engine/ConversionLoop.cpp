@@ -8,6 +8,11 @@
 #include "engine/PlacementStage.h"
 #include "engine/ReferenceText.h"
 
+namespace {
+// Logs from this size on are read ahead on a thread of their own.
+constexpr std::uint64_t kReadAheadLogBytes = 2 << 20;
+}  // namespace
+
 std::uint32_t CConversionJob::GetMessageIndexRef(const CLogMessage& message) const {
     return message.m_nIndex;
 }
@@ -107,6 +112,8 @@ void CConversionJob::RunConversion() {
     m_nProgressEnd.store(nEnd, std::memory_order_relaxed);
     try {
         m_pLogReader->Seek(4, LOG_SEEK_BEGIN);
+        // A pass over the whole log: let the next part of it be read meanwhile.
+        log.SetReadAhead(nEnd >= kReadAheadLogBytes);
     } catch (...) {
         nResult = CONVERT_ERRORS;
     }

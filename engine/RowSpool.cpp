@@ -98,7 +98,8 @@ void CRowSpool::Clear() {
 
 void CRowSpool::Append(const CExportRow& row) {
     // A row: the length of its entry (32 bits), the number of cells that hold something,
-    // then for each of them its position, its number of sub-cells and its text(s).
+    // then for each of them its position, its number of sub-cells, its value and the values
+    // of its sub-cells.
     const std::size_t nStart = m_memory.size();
     m_memory.append(4, '\0');
     std::uint64_t nUsed = 0;
@@ -113,9 +114,9 @@ void CRowSpool::Append(const CExportRow& row) {
         }
         PutVarint(m_memory, nCell);
         PutVarint(m_memory, cell.GetSubCellCount());
-        if (cell.GetSubCellCount() == 0) {
-            PutText(m_memory, cell.m_strValue);
-        }
+        // A cell with sub-cells can still have a value of its own: the reference cell, when a
+        // parameter shares its name and group.
+        PutText(m_memory, cell.m_strValue);
         for (std::uint32_t i = 0; i < cell.GetSubCellCount(); ++i) {
             PutText(m_memory, cell.GetSubCell(i));
         }
@@ -262,8 +263,8 @@ const char* CRowSpool::DecodeRow(const char* p, const char* pEnd, std::size_t nC
         view.Touch(static_cast<std::size_t>(nCell));
         view.m_subStarts[nCell] = static_cast<std::uint32_t>(view.m_subValues.size());
         view.m_subCounts[nCell] = static_cast<std::uint32_t>(nSub);
-        std::uint64_t nTexts = nSub == 0 ? 1 : nSub;
-        for (std::uint64_t i = 0; bOk && i < nTexts; ++i) {
+        // The cell's value, then its sub-cells' values.
+        for (std::uint64_t i = 0; bOk && i <= nSub; ++i) {
             std::uint64_t nText = 0;
             bOk = GetVarint(p, pEnd, nText) && nText <= static_cast<std::uint64_t>(pEnd - p);
             if (!bOk) {
@@ -271,7 +272,7 @@ const char* CRowSpool::DecodeRow(const char* p, const char* pEnd, std::size_t nC
             }
             std::string_view text(p, static_cast<std::size_t>(nText));
             p += nText;
-            if (nSub == 0) {
+            if (i == 0) {
                 view.m_values[nCell] = text;
             } else {
                 view.m_subValues.push_back(text);

@@ -17,6 +17,9 @@ namespace {
 
 // Read ahead in steps of this size; a larger record grows the buffer to hold it whole.
 constexpr std::size_t kReadBufferSize = 1 << 20;
+// Reading ahead on a thread: a block lands after this much room, where the unread rest of
+// the block before it is put, so that records are read where they landed.
+constexpr std::size_t kReadAheadRoom = 64 << 10;
 
 // The log information is two texts of at most 65535 bytes, each behind a 16-bit length, and
 // the eight 16-bit fields of the creation time; nothing beyond that is looked at.
@@ -108,6 +111,8 @@ int CLogFile::Open(const std::string& strPath, int /*nReserved1*/, int /*nReserv
 }
 
 void CLogFile::Close() {
+    m_pReadAhead.reset();
+    m_bReadAhead = false;
     if (m_nFd >= 0) {
         ::close(m_nFd);
         m_nFd = -1;
@@ -152,6 +157,12 @@ std::uint64_t CLogFile::Seek(std::int64_t nOffset, LogSeekOrigin nOrigin) {
         }
     }
 
+    // Any read under way is dropped; the next read starts it again where it is needed.
+    if (m_pReadAhead && m_pReadAhead->IsRequested()) {
+        long nRead = 0;
+        int nErrno = 0;
+        m_pReadAhead->Take(nRead, nErrno);
+    }
     // A target inside what is buffered keeps the buffer; any other drops it.
     std::uint64_t nWindowStart = m_nPosition - m_nNext;
     std::uint64_t nWindowEnd = m_nPosition + (m_nValid - m_nNext);
@@ -165,11 +176,70 @@ std::uint64_t CLogFile::Seek(std::int64_t nOffset, LogSeekOrigin nOrigin) {
     return m_nPosition;
 }
 
+void CLogFile::SetReadAhead(bool bOn) {
+    m_bReadAhead = bOn && m_nFd >= 0;
+    if (!m_bReadAhead) {
+        m_pReadAhead.reset();
+    }
+}
+
+void CLogFile::RequestReadAhead(std::uint64_t nFilePosition, std::vector<std::uint8_t> buffer) {
+    std::uint64_t nLeft = m_nEndPosition > nFilePosition ? m_nEndPosition - nFilePosition : 0;
+    if (nLeft == 0) {
+        return;
+    }
+    if (!m_pReadAhead) {
+        m_pReadAhead = std::make_unique<CLogReadAhead>(m_nFd);
+    }
+    buffer.resize(kReadAheadRoom + kReadBufferSize);
+    m_pReadAhead->Request(
+        std::move(buffer), kReadAheadRoom, nFilePosition,
+        static_cast<std::size_t>(std::min<std::uint64_t>(kReadBufferSize, nLeft)));
+}
+
+// Takes the block read ahead at nFilePosition, puts the nHave unread bytes before it and
+// asks for the next block. False when it cannot serve this request.
+bool CLogFile::FillFromReadAhead(std::size_t nNeeded, std::size_t nHave,
+                                 std::uint64_t nFilePosition) {
+    if (!m_pReadAhead || !m_pReadAhead->IsReadingAt(nFilePosition) || nHave > kReadAheadRoom) {
+        return false;
+    }
+    const std::size_t nAsked = m_pReadAhead->GetRequestedSize();
+    long nRead = 0;
+    int nErrno = 0;
+    std::vector<std::uint8_t> block = m_pReadAhead->Take(nRead, nErrno);
+    if (nRead < 0) {
+        throw CLogReadError(
+            RecordAt(m_nPosition) + "cannot read " + GetFileName() + ": " + std::strerror(nErrno),
+            m_nPosition);
+    }
+    std::memcpy(block.data() + kReadAheadRoom - nHave, m_buffer.data() + m_nNext, nHave);
+    std::vector<std::uint8_t> old = std::move(m_buffer);
+    m_buffer = std::move(block);
+    m_nNext = kReadAheadRoom - nHave;
+    m_nValid = kReadAheadRoom + static_cast<std::size_t>(nRead);
+    if (static_cast<std::size_t>(nRead) == nAsked) {
+        RequestReadAhead(nFilePosition + static_cast<std::uint64_t>(nRead), std::move(old));
+    }
+    // Served when it holds what is needed or the file has nothing more to give.
+    return m_nValid - m_nNext >= nNeeded || static_cast<std::size_t>(nRead) < nAsked;
+}
+
 bool CLogFile::Fill(std::size_t nNeeded) {
     std::size_t nHave = m_nValid - m_nNext;
     if (nHave >= nNeeded) {
         return true;
     }
+    if (m_bReadAhead && FillFromReadAhead(nNeeded, nHave, m_nPosition + nHave)) {
+        return m_nValid - m_nNext >= nNeeded;
+    }
+    if (m_pReadAhead && m_pReadAhead->IsRequested()) {
+        // A read ahead that does not fit this request: drop it.
+        long nDropped = 0;
+        int nErrno = 0;
+        m_pReadAhead->Take(nDropped, nErrno);
+    }
+    nHave = m_nValid - m_nNext;
     if (m_nNext > 0) {
         std::memmove(m_buffer.data(), m_buffer.data() + m_nNext, nHave);
         m_nNext = 0;
@@ -193,6 +263,9 @@ bool CLogFile::Fill(std::size_t nNeeded) {
             m_nPosition);
     }
     m_nValid += static_cast<std::size_t>(nRead);
+    if (m_bReadAhead && static_cast<std::size_t>(nRead) == nWant) {
+        RequestReadAhead(nFilePosition + static_cast<std::uint64_t>(nRead), {});
+    }
     return m_nValid - m_nNext >= nNeeded;
 }
 

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "logfile/LogCreationTime.h"
 #include "logfile/LogMessage.h"
+#include "logfile/LogReadAhead.h"
 #include "logfile/LogReadError.h"
 
 enum LogSeekOrigin { LOG_SEEK_BEGIN, LOG_SEEK_CURRENT, LOG_SEEK_END };
@@ -46,6 +48,10 @@ class CLogFile {
     const std::string& GetUeVersion() const { return m_strUeVersion; }
     const CLogCreationTime& GetCreationTime() const { return m_creationTime; }
 
+    // While on, the next part of the file is read on a thread of its own while records are
+    // read one after the other (a pass over the whole log). Off after Open.
+    void SetReadAhead(bool bOn);
+
     // Reads the record at the current position and moves past it. The message's data points
     // into this object's buffer until the next read, seek or close. Throws CLogReadError for
     // a header or data cut short by the end of the file, a data length above 16 MiB, or a
@@ -54,6 +60,8 @@ class CLogFile {
 
   private:
     bool Fill(std::size_t nNeeded);
+    bool FillFromReadAhead(std::size_t nNeeded, std::size_t nHave, std::uint64_t nFilePosition);
+    void RequestReadAhead(std::uint64_t nFilePosition, std::vector<std::uint8_t> buffer);
     void ReadLogInformation();
 
     int m_nFd = -1;
@@ -67,4 +75,6 @@ class CLogFile {
     std::string m_strHeaderText;
     std::string m_strUeVersion;
     CLogCreationTime m_creationTime;
+    bool m_bReadAhead = false;
+    std::unique_ptr<CLogReadAhead> m_pReadAhead;
 };

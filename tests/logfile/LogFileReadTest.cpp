@@ -40,9 +40,11 @@ void WriteLog(const std::string& strPath, const std::vector<CRecordSpec>& record
 }
 
 // Reads the whole log back and compares every field, byte and position.
-void ExpectRecords(const std::string& strPath, const std::vector<CRecordSpec>& records) {
+void ExpectRecords(const std::string& strPath, const std::vector<CRecordSpec>& records,
+                   bool bReadAhead = false) {
     CLogFile log;
     ASSERT_NE(log.Open(strPath), 0) << log.GetErrorText();
+    log.SetReadAhead(bReadAhead);
     std::uint64_t nExpectedPosition = 4;
     for (std::size_t i = 0; i < records.size(); ++i) {
         SCOPED_TRACE("record " + std::to_string(i));
@@ -94,6 +96,8 @@ TEST(LogRoundTrip, RecordsAcrossBufferRefillsAndLargerThanTheBuffer) {
     records.push_back({1, 1, 2});
     WriteLog(dir.File("large.qlg"), records);
     ExpectRecords(dir.File("large.qlg"), records);
+    // The same when the next part of the file is read ahead on a thread of its own.
+    ExpectRecords(dir.File("large.qlg"), records, true);
 }
 
 TEST(LogRoundTrip, DataOfExactly16MiBIsAllowed) {
@@ -260,6 +264,37 @@ TEST(LogBadRecord, AFileThatShrankAfterOpenIsAnErrorNotGarbage) {
             << error.what();
     }
     EXPECT_EQ(log.GetPosition(), 4u);
+}
+
+// Read ahead, the records before the cut are read and the one the cut runs through is an
+// error, as without reading ahead.
+TEST(LogBadRecord, AFileCutWhileReadAheadReadsTheRecordsBeforeTheCut) {
+    CTempDir dir;
+    std::string strPath = dir.File("cut.qlg");
+    std::string strLog = Signature();
+    for (std::uint32_t i = 0; i < 40000; ++i) {
+        strLog += Record(1, i, 1, PatternBytes(i, 100));
+    }
+    WriteFileBytes(strPath, strLog);
+    CLogFile log;
+    ASSERT_NE(log.Open(strPath), 0);
+    log.SetReadAhead(true);
+    CLogMessage message;
+    for (std::uint32_t i = 0; i < 1000; ++i) {
+        ASSERT_NO_THROW(log.ReadMessage(message));
+    }
+    // Cut inside record 30000 while blocks are being read ahead.
+    ASSERT_EQ(::truncate(strPath.c_str(), 4 + 30000 * 116 + 50), 0);
+    std::uint32_t nRead = 1000;
+    try {
+        for (;; ++nRead) {
+            log.ReadMessage(message);
+            ASSERT_EQ(message.m_nIndex, nRead);
+        }
+    } catch (const CLogReadError& error) {
+        EXPECT_EQ(error.GetPosition(), 4u + 30000u * 116u) << error.what();
+    }
+    EXPECT_EQ(nRead, 30000u);
 }
 
 TEST(LogBadRecord, ReadingAClosedFileThrows) {
