@@ -150,9 +150,10 @@ class CConversionJob {
     // Tells the observer.
     void PostConvertDone(ConversionResult nResult);
 
-    // The reference cell's text for a message (into kReferenceTextSize bytes); its length.
-    std::size_t FormatReferenceText(const CLogMessage& message, MessageKind nKind,
-                                    char* pText) const;
+    // The message's raw reference value, and the reference cell's text of such a value
+    // (into kReferenceTextSize bytes; returns its length).
+    std::uint32_t GetReferenceValue(const CLogMessage& message, MessageKind nKind) const;
+    std::size_t FormatReferenceText(std::uint32_t nValue, char* pText) const;
     // Places what extraction found: starts rows, places values, fills reference cells.
     void ApplyPlacements(const CPlacementEvents& events);
 

@@ -54,45 +54,53 @@ std::size_t CConversionJob::FormatTimeStamp(std::uint32_t nCount, char* pOut) co
     return FormatTimeStampText(nCount, m_nTimeFormat, pOut);
 }
 
-std::size_t CConversionJob::FormatReferenceText(const CLogMessage& message, MessageKind nKind,
-                                                char* text) const {
-    std::size_t nLength = 0;
+std::uint32_t CConversionJob::GetReferenceValue(const CLogMessage& message,
+                                                MessageKind nKind) const {
     switch (m_nReferenceKind) {
         case REF_MESSAGE_INDEX:
-            nLength = FormatDecimal(GetMessageIndexRef(message), text);
-            break;
+            return GetMessageIndexRef(message);
         case REF_SFN_DIAG:
-            nLength = FormatSfn(GetSfnDiagRef(message), text);
-            break;
+            return GetSfnDiagRef(message);
         default:
-            nLength = FormatTimeStamp(GetTimeStampRef(message, nKind), text);
-            break;
+            return GetTimeStampRef(message, nKind);
     }
-    return nLength;
+}
+
+std::size_t CConversionJob::FormatReferenceText(std::uint32_t nValue, char* pText) const {
+    switch (m_nReferenceKind) {
+        case REF_MESSAGE_INDEX:
+            return FormatDecimal(nValue, pText);
+        case REF_SFN_DIAG:
+            return FormatSfn(nValue, pText);
+        default:
+            return FormatTimeStamp(nValue, pText);
+    }
 }
 
 void CConversionJob::ApplyPlacements(const CPlacementEvents& events) {
     CPlacementEvents::CReader reader(events);
     std::uint32_t nParam = 0;
     bool bStartsRow = false;
-    std::string_view reference;
+    std::uint32_t nReference = 0;
     std::uint32_t nValues = 0;
-    while (reader.Next(nParam, bStartsRow, reference, nValues)) {
+    char text[kReferenceTextSize];
+    while (reader.Next(nParam, bStartsRow, nReference, nValues)) {
         if (bStartsRow) {
             AppendRow();
         }
         if (nValues == 1) {
-            PlaceValue(reader.NextValue(), static_cast<int>(nParam));
+            PlaceValue(reader.NextValue(text), static_cast<int>(nParam));
         } else {
             m_placedValues.Clear();
             for (std::uint32_t i = 0; i < nValues; ++i) {
-                m_placedValues.Append(reader.NextValue());
+                reader.NextValue(m_placedValues);
             }
             PlaceValues(m_placedValues, static_cast<int>(nParam));
         }
         // The reference goes into the row that is current once the values are placed.
         if (bStartsRow) {
-            m_pCurrentRow->SetValue(0, reference);
+            m_pCurrentRow->SetValue(0,
+                                    std::string_view(text, FormatReferenceText(nReference, text)));
         }
     }
 }
@@ -102,7 +110,6 @@ void CConversionJob::RunConversion() {
     CLogFile& log = m_pLogReader->m_logFile;
     CLogMessage message;
     CValueList values;
-    char reference[kReferenceTextSize];
     m_rows.SetSpillFolder(m_strOutputFolder);
     const std::uint64_t nEnd = log.GetEndPosition();
     // Placement runs on a thread of its own beside this one for all but small logs.
@@ -152,10 +159,8 @@ void CConversionJob::RunConversion() {
                     bFirstCall = false;
                     continue;
                 }
-                std::size_t nReference =
-                    bFirstCall ? FormatReferenceText(message, nKind, reference) : 0;
                 placement.Current().Add(static_cast<std::uint32_t>(nPrevious), bFirstCall,
-                                        std::string_view(reference, nReference), values);
+                                        bFirstCall ? GetReferenceValue(message, nKind) : 0, values);
                 bFirstCall = false;
             }
             placement.FlushIfFull();

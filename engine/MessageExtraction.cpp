@@ -156,16 +156,15 @@ void CConversionJob::ReadParamValues(const std::uint8_t* pPayload, std::int64_t 
         return;
     }
     const std::uint8_t* pField = pPayload + o;
-    char text[kReferenceTextSize];
     switch (s) {
         case 1:
-            values.Append(std::string_view(text, FormatDecimal(pField[0], text)));
+            values.AppendNumber(pField[0]);
             break;
         case 2:
-            values.Append(std::string_view(text, FormatDecimal(ReadUInt16At(pField), text)));
+            values.AppendNumber(ReadUInt16At(pField));
             break;
         case 4:
-            values.Append(std::string_view(text, FormatDecimal(ReadUInt32At(pField), text)));
+            values.AppendNumber(ReadUInt32At(pField));
             break;
         default:
             values.Append(std::string_view(reinterpret_cast<const char*>(pField),

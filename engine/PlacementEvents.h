@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/ReferenceText.h"
 #include "engine/ValueList.h"
 
 class CPlacementEvents {
@@ -20,12 +21,14 @@ class CPlacementEvents {
     bool IsEmpty() const { return m_nEvents == 0; }
     std::size_t GetByteCount() const { return m_bytes.size(); }
 
-    void Add(std::uint32_t nParam, bool bStartsRow, std::string_view reference,
+    // An event: the parameter's position, whether it starts a row (then with the message's
+    // raw reference value), and its values (numbers as such, texts with their length).
+    void Add(std::uint32_t nParam, bool bStartsRow, std::uint32_t nReference,
              const CValueList& values) {
         // Sized once, then written in place.
-        std::size_t nSize = 12 + (bStartsRow ? 4 + reference.size() : 0);
+        std::size_t nSize = 12 + (bStartsRow ? 4 : 0);
         for (std::size_t i = 0; i < values.GetCount(); ++i) {
-            nSize += 4 + values.Get(i).size();
+            nSize += values.IsNumber(i) ? 8 : 4 + values.GetString(i).size();
         }
         const std::size_t nOld = m_bytes.size();
         m_bytes.resize(nOld + nSize);
@@ -33,11 +36,19 @@ class CPlacementEvents {
         p = PutUInt32(p, nParam);
         p = PutUInt32(p, bStartsRow ? 1 : 0);
         if (bStartsRow) {
-            p = PutText(p, reference);
+            p = PutUInt32(p, nReference);
         }
         p = PutUInt32(p, static_cast<std::uint32_t>(values.GetCount()));
         for (std::size_t i = 0; i < values.GetCount(); ++i) {
-            p = PutText(p, values.Get(i));
+            if (values.IsNumber(i)) {
+                p = PutUInt32(p, kNumberTag);
+                p = PutUInt32(p, values.GetNumber(i));
+            } else {
+                const std::string& strText = values.GetString(i);
+                p = PutUInt32(p, static_cast<std::uint32_t>(strText.size()));
+                std::memcpy(p, strText.data(), strText.size());
+                p += strText.size();
+            }
         }
         ++m_nEvents;
     }
@@ -48,19 +59,38 @@ class CPlacementEvents {
         explicit CReader(const CPlacementEvents& events)
             : m_p(events.m_bytes.data()), m_pEnd(m_p + events.m_bytes.size()) {}
         // The next event's header; false at the end.
-        bool Next(std::uint32_t& nParam, bool& bStartsRow, std::string_view& reference,
+        bool Next(std::uint32_t& nParam, bool& bStartsRow, std::uint32_t& nReference,
                   std::uint32_t& nValues) {
             if (m_p == m_pEnd) {
                 return false;
             }
             nParam = GetUInt32();
             bStartsRow = GetUInt32() != 0;
-            reference = bStartsRow ? GetText() : std::string_view();
+            nReference = bStartsRow ? GetUInt32() : 0;
             nValues = GetUInt32();
             return true;
         }
-        // One of the event's values, in order.
-        std::string_view NextValue() { return GetText(); }
+        // The event's next value as a text; a number is written into pBuffer
+        // (CValueList::kValueTextSize bytes).
+        std::string_view NextValue(char* pBuffer) {
+            std::uint32_t nHeader = GetUInt32();
+            if (nHeader == kNumberTag) {
+                return std::string_view(pBuffer, FormatDecimal(GetUInt32(), pBuffer));
+            }
+            std::string_view text(m_p, nHeader);
+            m_p += nHeader;
+            return text;
+        }
+        // The event's next value, appended to the list as it was given.
+        void NextValue(CValueList& values) {
+            std::uint32_t nHeader = GetUInt32();
+            if (nHeader == kNumberTag) {
+                values.AppendNumber(GetUInt32());
+                return;
+            }
+            values.Append(std::string_view(m_p, nHeader));
+            m_p += nHeader;
+        }
 
       private:
         std::uint32_t GetUInt32() {
@@ -69,25 +99,17 @@ class CPlacementEvents {
             m_p += 4;
             return n;
         }
-        std::string_view GetText() {
-            std::uint32_t n = GetUInt32();
-            std::string_view text(m_p, n);
-            m_p += n;
-            return text;
-        }
         const char* m_p;
         const char* m_pEnd;
     };
 
   private:
+    // Marks a number; no text is that long (a record holds at most 16 MiB).
+    static constexpr std::uint32_t kNumberTag = 0xFFFFFFFFu;
+
     static char* PutUInt32(char* p, std::uint32_t n) {
         std::memcpy(p, &n, 4);
         return p + 4;
-    }
-    static char* PutText(char* p, std::string_view text) {
-        p = PutUInt32(p, static_cast<std::uint32_t>(text.size()));
-        std::memcpy(p, text.data(), text.size());
-        return p + text.size();
     }
 
     std::string m_bytes;

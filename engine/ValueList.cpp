@@ -1,15 +1,30 @@
 #include "engine/ValueList.h"
 
+#include "engine/ReferenceText.h"
+
 CValueList::CValueList() {
     m_formatterList.context = this;
     m_formatterList.append = &CValueList::AppendFromFormatter;
 }
 
 void CValueList::Append(std::string_view value) {
-    if (m_nCount == m_values.size()) {
-        m_values.emplace_back();
+    CEntry& entry = NextEntry();
+    entry.bNumber = false;
+    entry.strText.assign(value.data(), value.size());
+}
+
+void CValueList::AppendNumber(std::uint32_t nValue) {
+    CEntry& entry = NextEntry();
+    entry.bNumber = true;
+    entry.nNumber = nValue;
+}
+
+std::string_view CValueList::GetText(std::size_t i, char* pBuffer) const {
+    const CEntry& entry = m_entries[i];
+    if (!entry.bNumber) {
+        return entry.strText;
     }
-    m_values[m_nCount++].assign(value.data(), value.size());
+    return std::string_view(pBuffer, FormatDecimal(entry.nNumber, pBuffer));
 }
 
 void CValueList::AppendFromFormatter(OstrellValueList* pList, const char* pText,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,10 +18,19 @@ class CValueList {
     CValueList& operator=(const CValueList&) = delete;
 
     void Clear() { m_nCount = 0; }
+    // Appends a text value.
     void Append(std::string_view value);
+    // Appends a number, whose text (in decimal) is made only when it is needed.
+    void AppendNumber(std::uint32_t nValue);
     std::size_t GetCount() const { return m_nCount; }
     bool IsEmpty() const { return m_nCount == 0; }
-    const std::string& Get(std::size_t i) const { return m_values[i]; }
+
+    bool IsNumber(std::size_t i) const { return m_entries[i].bNumber; }
+    std::uint32_t GetNumber(std::size_t i) const { return m_entries[i].nNumber; }
+    const std::string& GetString(std::size_t i) const { return m_entries[i].strText; }
+    // The text of value i; a number is written into pBuffer (kValueTextSize bytes).
+    std::string_view GetText(std::size_t i, char* pBuffer) const;
+    static constexpr std::size_t kValueTextSize = 16;
 
     // The list as a formatting function sees it.
     OstrellValueList* GetFormatterList() { return &m_formatterList; }
@@ -29,7 +39,20 @@ class CValueList {
     static void AppendFromFormatter(OstrellValueList* pList, const char* pText,
                                     std::size_t nLength);
 
+    struct CEntry {
+        bool bNumber = false;
+        std::uint32_t nNumber = 0;
+        std::string strText;
+    };
+
+    CEntry& NextEntry() {
+        if (m_nCount == m_entries.size()) {
+            m_entries.emplace_back();
+        }
+        return m_entries[m_nCount++];
+    }
+
     OstrellValueList m_formatterList;
-    std::vector<std::string> m_values;
+    std::vector<CEntry> m_entries;
     std::size_t m_nCount = 0;
 };
