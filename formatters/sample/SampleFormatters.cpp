@@ -1,6 +1,5 @@
 // The sample formatter library of the sample catalogue (DLL_Name "SampleFormatters").
 
-#include <cmath>
 #include <cstdint>
 
 #include "formatters/OstrellFormatter.h"
@@ -62,9 +61,8 @@ OSTRELL_FORMATTER_EXPORT void BlerPercent(const unsigned char* payload, int32_t 
     // it, whatever the locale. The product with 10 is exact in long double.
     double dPercent = 100.0 * nNack / nSum;
     long double dTenths = static_cast<long double>(dPercent) * 10;
-    long double dWhole = std::floor(dTenths);
-    long double dFraction = dTenths - dWhole;
-    auto nTenths = static_cast<std::uint64_t>(dWhole);
+    auto nTenths = static_cast<std::uint64_t>(dTenths);  // not negative: truncation is floor
+    long double dFraction = dTenths - static_cast<long double>(nTenths);
     if (dFraction > 0.5L || (dFraction == 0.5L && (nTenths & 1))) {
         ++nTenths;
     }
