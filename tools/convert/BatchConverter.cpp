@@ -41,10 +41,15 @@ class CBatchConverter::CTask : public IConversionObserver {
     }
 
     // Runs the job of the log to its end, on the calling thread and the job's worker.
-    void Convert(const CWizardModel& wizard, std::mutex& modelMutex) {
+    void Convert(const CWizardModel& wizard, std::mutex& modelMutex, bool bSharedCores) {
         m_pJobObject = std::make_unique<CConversionJob>(&m_viewer);
         CConversionJob& job = *m_pJobObject;
         job.SetObserver(this);
+        if (bSharedCores) {
+            // The cores are busy with the other logs: place values on the job's own thread,
+            // which costs less in all.
+            job.SetPlacementThreadFromBytes(~std::uint64_t{0});
+        }
         job.SetOutputPath(m_run.m_strOutputPath);
         {
             std::lock_guard<std::mutex> lock(modelMutex);
@@ -63,7 +68,8 @@ class CBatchConverter::CTask : public IConversionObserver {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_done.wait(lock, [this] { return m_bDone; });
         }
-        job.WaitForWorker();
+        // The worker has reported its end; its thread ends right after.
+        job.JoinWorker();
         CToolMessages::SetThreadLogName(std::string());
         m_run.m_nOutcome = m_nResult;
         m_run.m_strWrittenPath = job.m_strOutputFolder + job.m_strOutputFileName;
@@ -118,11 +124,11 @@ void CBatchConverter::Run(std::vector<CLogRun>& runs) {
 
     std::vector<std::thread> workers;
     for (unsigned i = 0; i < nWorkers; ++i) {
-        workers.emplace_back([this, &state] {
+        workers.emplace_back([this, &state, nWorkers] {
             for (std::size_t n = state.nNext.fetch_add(1); n < m_tasks.size();
                  n = state.nNext.fetch_add(1)) {
                 if (!IsInterrupted()) {
-                    m_tasks[n]->Convert(m_wizard, state.modelMutex);
+                    m_tasks[n]->Convert(m_wizard, state.modelMutex, nWorkers > 1);
                 }
             }
             state.nWorkersLeft.fetch_sub(1);
