@@ -118,11 +118,23 @@ class CConversionJob {
     // ---- Message decoding and parameter extraction ----
 
     MessageKind ClassifyMessage(const CLogMessage& message) const;
+    // What the extraction calls of one message share: the selected parameters it carries
+    // and where its payload lies, worked out by the first call.
+    struct CMessageParams {
+        bool bLocated = false;
+        const CParamCandidates* pCandidates = nullptr;
+        const std::uint8_t* pPayload = nullptr;
+        std::int64_t nPayloadLength = -1;  // -1: the payload does not lie within the data
+    };
     // Each finds the next selected parameter after nPrevious (-1: from the first) that the
-    // message carries, puts its values into the list and returns its position, or -1.
-    int ExtractDiagValues(const CLogMessage& message, CValueList& values, int nPrevious);
-    int ExtractDspValues(const CLogMessage& message, CValueList& values, int nPrevious);
-    int ExtractGkiValues(const CLogMessage& message, CValueList& values, int nPrevious);
+    // message carries, puts its values into the list and returns its position, or -1. The
+    // calls for one message share one CMessageParams, empty before the first.
+    int ExtractDiagValues(const CLogMessage& message, CMessageParams& located, CValueList& values,
+                          int nPrevious);
+    int ExtractDspValues(const CLogMessage& message, CMessageParams& located, CValueList& values,
+                         int nPrevious);
+    int ExtractGkiValues(const CLogMessage& message, CMessageParams& located, CValueList& values,
+                         int nPrevious);
     static int FindNextParam(const CParamCandidates* pCandidates, int nPrevious);
     void ReadParamValues(const std::uint8_t* pPayload, std::int64_t nLength, int nParam,
                          CValueList& values);
@@ -158,7 +170,9 @@ class CConversionJob {
     void ApplyPlacements(const CPlacementEvents& events);
 
   private:
-    int Extract(MessageKind nKind, const CLogMessage& message, CValueList& values, int nPrevious);
+    int Extract(MessageKind nKind, const CLogMessage& message, CMessageParams& located,
+                CValueList& values, int nPrevious);
+    int ExtractNextValues(const CMessageParams& located, CValueList& values, int nPrevious);
     void CloseFiles();
 
     IConversionObserver* m_pObserver = nullptr;

@@ -152,9 +152,10 @@ void CConversionJob::RunConversion() {
             // the values of later parameters go from the current row on.
             bool bFirstCall = true;
             int nPrevious = -1;
+            CMessageParams located;
             while (bFirstCall || nPrevious >= 0) {
                 values.Clear();
-                nPrevious = Extract(nKind, message, values, nPrevious);
+                nPrevious = Extract(nKind, message, located, values, nPrevious);
                 if (values.IsEmpty()) {
                     bFirstCall = false;
                     continue;

@@ -72,69 +72,83 @@ int CConversionJob::FindNextParam(const CParamCandidates* pCandidates, int nPrev
     return -1;
 }
 
-int CConversionJob::ExtractDiagValues(const CLogMessage& message, CValueList& values,
-                                      int nPrevious) {
-    int nParam = FindNextParam(m_index.FindDiag(DiagKeyOf(message.m_pData)), nPrevious);
-    if (nParam >= 0) {
-        ReadParamValues(message.m_pData + 12, message.m_nDataLength - 12, nParam, values);
+int CConversionJob::ExtractDiagValues(const CLogMessage& message, CMessageParams& located,
+                                      CValueList& values, int nPrevious) {
+    if (!located.bLocated) {
+        located.bLocated = true;
+        located.pCandidates = m_index.FindDiag(DiagKeyOf(message.m_pData));
+        located.pPayload = message.m_pData + 12;
+        located.nPayloadLength = message.m_nDataLength - 12;
     }
-    return nParam;
+    return ExtractNextValues(located, values, nPrevious);
 }
 
-int CConversionJob::ExtractDspValues(const CLogMessage& message, CValueList& values,
-                                     int nPrevious) {
-    const std::uint8_t* pData = message.m_pData;
-    int nCarrier = m_index.GetCarrier(DiagKeyOf(pData));
-    std::uint16_t nDspId = ReadUInt16At(pData + 12) & 0x1FF;
-    int nParam = FindNextParam(m_index.FindDsp(nCarrier, nDspId), nPrevious);
-    if (nParam < 0) {
-        return -1;
+int CConversionJob::ExtractDspValues(const CLogMessage& message, CMessageParams& located,
+                                     CValueList& values, int nPrevious) {
+    if (!located.bLocated) {
+        const std::uint8_t* pData = message.m_pData;
+        located.bLocated = true;
+        located.pCandidates =
+            m_index.FindDsp(m_index.GetCarrier(DiagKeyOf(pData)), ReadUInt16At(pData + 12) & 0x1FF);
+        // A DSP length that runs past the data gives no parameter a value.
+        std::int64_t nPayload = ReadUInt16At(pData + 14);
+        located.pPayload = pData + 16;
+        located.nPayloadLength = 16 + nPayload <= message.m_nDataLength ? nPayload : -1;
     }
-    std::int64_t nPayload = ReadUInt16At(pData + 14);
-    if (16 + nPayload <= message.m_nDataLength) {
-        ReadParamValues(pData + 16, nPayload, nParam, values);
-    }
-    return nParam;
+    return ExtractNextValues(located, values, nPrevious);
 }
 
-int CConversionJob::ExtractGkiValues(const CLogMessage& message, CValueList& values,
-                                     int nPrevious) {
-    const std::uint8_t* pData = message.m_pData;
-    std::uint32_t nSignalId = 0;
-    std::int64_t nOffset = 0;
-    if (message.m_nFrameKind == 2) {
-        nSignalId = m_decoder.GetGkiRecordId(pData[0], pData + 1);
-        nOffset = std::int64_t{m_index.GetSignalHeaderSize()} + 1;
-    } else {
-        std::uint16_t nSubKind = ReadUInt16At(pData);
-        nSignalId = m_decoder.GetGkiFrameId(nSubKind, pData + 8);
-        if (nSubKind == 5) {
-            nOffset = std::int64_t{m_index.GetSignalHeaderSize()} + 8;
-        } else if (nSubKind == 6) {
-            nOffset = std::int64_t{m_index.GetFrameHeaderSize()} + 8;
+int CConversionJob::ExtractGkiValues(const CLogMessage& message, CMessageParams& located,
+                                     CValueList& values, int nPrevious) {
+    if (!located.bLocated) {
+        const std::uint8_t* pData = message.m_pData;
+        std::uint32_t nSignalId = 0;
+        std::int64_t nOffset = 0;
+        if (message.m_nFrameKind == 2) {
+            nSignalId = m_decoder.GetGkiRecordId(pData[0], pData + 1);
+            nOffset = std::int64_t{m_index.GetSignalHeaderSize()} + 1;
         } else {
-            std::int64_t nAlign = m_index.GetPackingMode() == 2 ? 4 : 2;
-            std::int64_t nLong = ReadUInt32At(pData + 16);
-            nLong = (nLong + nAlign - 1) / nAlign * nAlign;
-            nOffset = std::int64_t{m_index.GetFrameHeaderSize()} + 20 + nLong;
+            std::uint16_t nSubKind = ReadUInt16At(pData);
+            nSignalId = m_decoder.GetGkiFrameId(nSubKind, pData + 8);
+            if (nSubKind == 5) {
+                nOffset = std::int64_t{m_index.GetSignalHeaderSize()} + 8;
+            } else if (nSubKind == 6) {
+                nOffset = std::int64_t{m_index.GetFrameHeaderSize()} + 8;
+            } else {
+                std::int64_t nAlign = m_index.GetPackingMode() == 2 ? 4 : 2;
+                std::int64_t nLong = ReadUInt32At(pData + 16);
+                nLong = (nLong + nAlign - 1) / nAlign * nAlign;
+                nOffset = std::int64_t{m_index.GetFrameHeaderSize()} + 20 + nLong;
+            }
         }
+        located.bLocated = true;
+        located.pCandidates = m_index.FindGki(nSignalId);
+        // A payload offset beyond the data gives no parameter a value.
+        bool bInside = nOffset >= 0 && nOffset <= message.m_nDataLength;
+        located.pPayload = bInside ? pData + nOffset : nullptr;
+        located.nPayloadLength = bInside ? message.m_nDataLength - nOffset : -1;
     }
-    int nParam = FindNextParam(m_index.FindGki(nSignalId), nPrevious);
-    if (nParam >= 0 && nOffset >= 0 && nOffset <= message.m_nDataLength) {
-        ReadParamValues(pData + nOffset, message.m_nDataLength - nOffset, nParam, values);
+    return ExtractNextValues(located, values, nPrevious);
+}
+
+int CConversionJob::ExtractNextValues(const CMessageParams& located, CValueList& values,
+                                      int nPrevious) {
+    int nParam = FindNextParam(located.pCandidates, nPrevious);
+    if (nParam >= 0 && located.nPayloadLength >= 0) {
+        ReadParamValues(located.pPayload, located.nPayloadLength, nParam, values);
     }
     return nParam;
 }
 
-int CConversionJob::Extract(MessageKind nKind, const CLogMessage& message, CValueList& values,
-                            int nPrevious) {
+int CConversionJob::Extract(MessageKind nKind, const CLogMessage& message, CMessageParams& located,
+                            CValueList& values, int nPrevious) {
     switch (nKind) {
         case MSG_KIND_DIAG:
-            return ExtractDiagValues(message, values, nPrevious);
+            return ExtractDiagValues(message, located, values, nPrevious);
         case MSG_KIND_DSP:
-            return ExtractDspValues(message, values, nPrevious);
+            return ExtractDspValues(message, located, values, nPrevious);
         case MSG_KIND_GKI:
-            return ExtractGkiValues(message, values, nPrevious);
+            return ExtractGkiValues(message, located, values, nPrevious);
         default:
             return -1;
     }

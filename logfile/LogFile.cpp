@@ -104,6 +104,7 @@ int CLogFile::Open(const std::string& strPath, int /*nReserved1*/, int /*nReserv
     m_nEndPosition = static_cast<std::uint64_t>(status.st_size);
     m_nPosition = kLogSignatureSize;
     m_buffer.resize(kReadBufferSize);
+    m_nStart = 0;
     m_nNext = 0;
     m_nValid = 0;
     ReadLogInformation();
@@ -119,6 +120,7 @@ void CLogFile::Close() {
     }
     m_nEndPosition = 0;
     m_nPosition = 0;
+    m_nStart = 0;
     m_nNext = 0;
     m_nValid = 0;
     std::vector<std::uint8_t>().swap(m_buffer);
@@ -164,11 +166,12 @@ std::uint64_t CLogFile::Seek(std::int64_t nOffset, LogSeekOrigin nOrigin) {
         m_pReadAhead->Take(nRead, nErrno);
     }
     // A target inside what is buffered keeps the buffer; any other drops it.
-    std::uint64_t nWindowStart = m_nPosition - m_nNext;
+    std::uint64_t nWindowStart = m_nPosition - (m_nNext - m_nStart);
     std::uint64_t nWindowEnd = m_nPosition + (m_nValid - m_nNext);
     if (nTarget >= nWindowStart && nTarget <= nWindowEnd) {
-        m_nNext = static_cast<std::size_t>(nTarget - nWindowStart);
+        m_nNext = m_nStart + static_cast<std::size_t>(nTarget - nWindowStart);
     } else {
+        m_nStart = 0;
         m_nNext = 0;
         m_nValid = 0;
     }
@@ -217,6 +220,7 @@ bool CLogFile::FillFromReadAhead(std::size_t nNeeded, std::size_t nHave,
     std::vector<std::uint8_t> old = std::move(m_buffer);
     m_buffer = std::move(block);
     m_nNext = kReadAheadRoom - nHave;
+    m_nStart = m_nNext;  // what lies before it in the block is no file data
     m_nValid = kReadAheadRoom + static_cast<std::size_t>(nRead);
     if (static_cast<std::size_t>(nRead) == nAsked) {
         RequestReadAhead(nFilePosition + static_cast<std::uint64_t>(nRead), std::move(old));
@@ -245,6 +249,7 @@ bool CLogFile::Fill(std::size_t nNeeded) {
         m_nNext = 0;
         m_nValid = nHave;
     }
+    m_nStart = 0;
     if (m_buffer.size() < nNeeded) {
         m_buffer.resize(nNeeded);
     }

@@ -70,6 +70,7 @@ class CLogFile {
     std::uint64_t m_nEndPosition = 0;
     std::uint64_t m_nPosition = 0;  // file position of m_buffer[m_nNext]
     std::vector<std::uint8_t> m_buffer;
+    std::size_t m_nStart = 0;  // first byte of m_buffer that holds file data
     std::size_t m_nNext = 0;   // first unread byte in m_buffer
     std::size_t m_nValid = 0;  // bytes of m_buffer that hold file data
     std::string m_strHeaderText;
