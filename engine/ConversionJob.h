@@ -71,7 +71,9 @@ class CConversionJob {
     std::vector<std::string> m_columnNames;
     // Non-null from the worker's launch until its last act.
     std::atomic<std::thread*> m_pWorkerThread{nullptr};
-    CManualResetEvent m_stopEvent;
+    // Tested by the loop before every record: a cache line of its own, away from the row
+    // members that the placement thread writes.
+    alignas(64) CManualResetEvent m_stopEvent;
 
     // ---- Set by the owner ----
 
@@ -179,8 +181,11 @@ class CConversionJob {
     std::string m_strOutputPath;
     std::uint64_t m_nPlacementThreadBytes = 4 << 20;
     std::unique_ptr<std::thread> m_pWorkerObject;
-    std::atomic<std::uint64_t> m_nProgressPosition{0};
+    // Written by the loop while others read the job: a cache line of their own, so that the
+    // placement thread's reads of the members around them do not bounce.
+    alignas(64) std::atomic<std::uint64_t> m_nProgressPosition{0};
     std::atomic<std::uint64_t> m_nProgressEnd{0};
+    alignas(64) char m_progressPadding = 0;
 
     // Working state of a job, built at its start.
     CExportRowLayout m_layout;

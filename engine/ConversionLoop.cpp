@@ -125,9 +125,12 @@ void CConversionJob::RunConversion() {
         nResult = CONVERT_ERRORS;
     }
 
+    std::uint64_t nRecords = 0;
     while (nResult == CONVERT_OK) {
         const std::uint64_t nPosition = log.GetPosition();
-        m_nProgressPosition.store(nPosition, std::memory_order_relaxed);
+        if ((++nRecords & 0xFF) == 0) {
+            m_nProgressPosition.store(nPosition, std::memory_order_relaxed);
+        }
         if (nPosition >= nEnd) {
             break;
         }
@@ -172,6 +175,7 @@ void CConversionJob::RunConversion() {
         }
     }
 
+    m_nProgressPosition.store(log.GetPosition(), std::memory_order_relaxed);
     try {
         placement.Finish();
     } catch (...) {
