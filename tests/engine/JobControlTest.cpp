@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
@@ -196,13 +199,13 @@ TEST(JobControl, TwoJobsIntoOneFileAppend) {
 // is requested: the job ends before the next record, with the rows read so far.
 class CGatedJob {
   public:
-    CGatedJob() {
+    explicit CGatedJob(std::uint32_t nMessages = 50) : m_nMessages(nMessages) {
         std::filesystem::copy_file(OSTRELL_TEST_FORMATTERS, m_app.File("DB/TestFormatters.dll"));
         m_pLibrary = ::dlopen(m_app.File("DB/TestFormatters.dll").c_str(), RTLD_NOW);
         m_pGateCalls = reinterpret_cast<int (*)()>(::dlsym(m_pLibrary, "GateCalls"));
         m_pSetGate = reinterpret_cast<void (*)(int)>(::dlsym(m_pLibrary, "SetGate"));
         m_pSetGate(0);
-        WriteLog(m_app.File("test.qlg"), ServingMessages(50));
+        WriteLog(m_app.File("test.qlg"), ServingMessages(nMessages));
         m_pJob->m_selectedParams = OneParam("Gate", "TestFormatters");
         m_pJob->SetOutputPath(m_app.File("out.csv"));
         m_viewer.GetCurrentLog().SetPath(m_app.File("test.qlg"));
@@ -248,6 +251,7 @@ class CGatedJob {
         std::vector<ConversionResult> results;
     };
 
+    std::uint32_t m_nMessages;
     CEngineApp m_app;
     void* m_pLibrary = nullptr;
     int (*m_pGateCalls)() = nullptr;
@@ -281,6 +285,78 @@ TEST(JobControl, StopKeepsTheRowsReadBeforeIt) {
         EXPECT_EQ(gated.m_observer.Wait(2),
                   (std::vector<ConversionResult>{CONVERT_STOPPED, CONVERT_OK}));
     }
+}
+
+// Rows 0 to n - 1, as the gated job writes them.
+std::vector<std::string> GateRows(std::size_t n) {
+    std::vector<std::string> rows;
+    for (std::size_t i = 0; i < n; ++i) {
+        rows.push_back("\"" + std::to_string(i) + "\",\"gate\"");
+    }
+    return rows;
+}
+
+TEST(JobControl, LogDeletedWhileConvertedIsConvertedToItsEnd) {
+    CGatedJob gated(100000);
+    gated.Start();
+    gated.WaitForCall(1);
+    std::filesystem::remove(gated.m_app.File("test.qlg"));
+    gated.Open();
+    EXPECT_EQ(gated.m_observer.Wait(1), std::vector<ConversionResult>{CONVERT_OK});
+    EXPECT_EQ(gated.Rows(), GateRows(100000));
+}
+
+TEST(JobControl, LogCutWhileConvertedEndsWithErrorsKeepingTheRowsBeforeTheCut) {
+    const std::uint32_t nMessages = 100000;  // 3 MB: read ahead while it is converted
+    CGatedJob gated(nMessages);
+    gated.Start();
+    gated.WaitForCall(1);
+    const std::uint64_t nRecordSize = 16 + 14;
+    // After the log information: two texts with their lengths and the creation time.
+    const std::uint64_t nFirstRecord = 4 + 16 + (2 + 8 + 2 + 6 + 16);
+    const std::uint64_t nCut = nFirstRecord + 90000 * nRecordSize + 7;
+    ASSERT_EQ(::truncate(gated.m_app.File("test.qlg").c_str(), static_cast<off_t>(nCut)), 0);
+    gated.Open();
+    EXPECT_EQ(gated.m_observer.Wait(1), std::vector<ConversionResult>{CONVERT_ERRORS});
+    std::vector<std::string> rows = gated.Rows();
+    // Every message wholly before the cut is converted; what was read before the cut (the
+    // file held it then) may be too, never a message after the last one read.
+    EXPECT_GE(rows.size(), 90000u);
+    EXPECT_LT(rows.size(), nMessages);
+    EXPECT_EQ(rows, GateRows(rows.size()));
+}
+
+TEST(JobControl, OutputThatCannotBeOpenedWritesNothing) {
+    CEngineApp app;
+    WriteLog(app.File("test.qlg"), ServingMessages(3));
+    CRecordingMessageBox boxes;
+    CConversionJob job(nullptr);
+    job.m_selectedParams = OneParam();
+    job.SetOutputPath("/proc/ostrell-cannot-write-here.csv");
+    CViewer viewer;
+    EXPECT_EQ(RunJob(job, viewer, app.File("test.qlg")), CONVERT_ERRORS);
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+// Converts under a file size limit that the output runs into; exits 0 when the job ends
+// with errors.
+[[noreturn]] void ConvertUnderFileSizeLimit(CEngineApp& app) {
+    struct rlimit limit = {};
+    limit.rlim_cur = limit.rlim_max = 64 << 10;
+    ::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    CConversionJob job(nullptr);
+    job.m_selectedParams = OneParam();
+    job.SetOutputPath(app.File("out.csv"));
+    CViewer viewer;
+    std::_Exit(RunJob(job, viewer, app.File("test.qlg")) == CONVERT_ERRORS ? 0 : 1);
+}
+
+TEST(JobControlDeathTest, FileSizeLimitIsAnError) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    CEngineApp app;
+    WriteLog(app.File("test.qlg"), ServingMessages(20000));
+    EXPECT_EXIT(ConvertUnderFileSizeLimit(app), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(JobControl, DestroyingARunningJobStopsItAndWritesItsRows) {
