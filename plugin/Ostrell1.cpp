@@ -108,6 +108,10 @@ void COstrell::Close() {
     if (m_pViewer && m_pViewer->m_pExportWindow == this) {
         m_pViewer->m_pExportWindow = nullptr;
     }
+    // The host may destroy its viewer before the deferred deletion runs: from here on the
+    // window and its job no longer know it.
+    m_pViewer = nullptr;
+    m_job.m_pViewer = nullptr;
     hide();
     deleteLater();
 }
