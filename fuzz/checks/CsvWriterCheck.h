@@ -1,0 +1,14 @@
+// The engine's output table and CSV writer driven by a program decoded from the input
+// (fuzz/checks/CsvProgram.h): the same steps run through CConversionJob (StartFirstRow,
+// BuildColumnNames, AppendRow, the reference cell, PlaceValue, PlaceValues, WriteBody into
+// a file) and through the literal model of fuzz/checks/CsvReferenceTable.h. The column
+// lists and the written bytes must be identical, and every written line must read back as
+// one field per column.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// The empty text when the writer behaved, else what it did wrong.
+std::string CheckCsvWriter(const std::uint8_t* pData, std::size_t nSize);
