@@ -44,7 +44,7 @@ class CPlacementEvents {
                 p = PutUInt32(p, kNumberTag);
                 p = PutUInt32(p, values.GetNumber(i));
             } else {
-                const std::string& strText = values.GetString(i);
+                const std::string_view strText = values.GetString(i);
                 p = PutUInt32(p, static_cast<std::uint32_t>(strText.size()));
                 std::memcpy(p, strText.data(), strText.size());
                 p += strText.size();

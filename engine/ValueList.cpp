@@ -10,7 +10,9 @@ CValueList::CValueList() {
 void CValueList::Append(std::string_view value) {
     CEntry& entry = NextEntry();
     entry.bNumber = false;
-    entry.strText.assign(value.data(), value.size());
+    entry.nOffset = m_texts.size();
+    entry.nLength = value.size();
+    m_texts.append(value.data(), value.size());
 }
 
 void CValueList::AppendNumber(std::uint32_t nValue) {
@@ -22,7 +24,7 @@ void CValueList::AppendNumber(std::uint32_t nValue) {
 std::string_view CValueList::GetText(std::size_t i, char* pBuffer) const {
     const CEntry& entry = m_entries[i];
     if (!entry.bNumber) {
-        return entry.strText;
+        return GetString(i);
     }
     return std::string_view(pBuffer, FormatDecimal(entry.nNumber, pBuffer));
 }

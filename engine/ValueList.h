@@ -17,7 +17,10 @@ class CValueList {
     CValueList(const CValueList&) = delete;
     CValueList& operator=(const CValueList&) = delete;
 
-    void Clear() { m_nCount = 0; }
+    void Clear() {
+        m_nCount = 0;
+        m_texts.clear();
+    }
     // Appends a text value.
     void Append(std::string_view value);
     // Appends a number, whose text (in decimal) is made only when it is needed.
@@ -27,7 +30,9 @@ class CValueList {
 
     bool IsNumber(std::size_t i) const { return m_entries[i].bNumber; }
     std::uint32_t GetNumber(std::size_t i) const { return m_entries[i].nNumber; }
-    const std::string& GetString(std::size_t i) const { return m_entries[i].strText; }
+    std::string_view GetString(std::size_t i) const {
+        return std::string_view(m_texts.data() + m_entries[i].nOffset, m_entries[i].nLength);
+    }
     // The text of value i; a number is written into pBuffer (kValueTextSize bytes).
     std::string_view GetText(std::size_t i, char* pBuffer) const;
     static constexpr std::size_t kValueTextSize = 16;
@@ -39,10 +44,12 @@ class CValueList {
     static void AppendFromFormatter(OstrellValueList* pList, const char* pText,
                                     std::size_t nLength);
 
+    // A number, or a text held in m_texts.
     struct CEntry {
         bool bNumber = false;
         std::uint32_t nNumber = 0;
-        std::string strText;
+        std::size_t nOffset = 0;
+        std::size_t nLength = 0;
     };
 
     CEntry& NextEntry() {
@@ -55,4 +62,5 @@ class CValueList {
     OstrellValueList m_formatterList;
     std::vector<CEntry> m_entries;
     std::size_t m_nCount = 0;
+    std::string m_texts;  // the texts, one after the other
 };

@@ -288,7 +288,8 @@ void CLogFile::ReadMessage(CLogMessage& message) {
     }
     static constexpr const char* kShrunk =
         "the file ended early (it became shorter after it was opened)";
-    if (!Fill(kLogRecordHeaderSize)) {
+    // Nearly always the buffer holds the record already.
+    if (m_nValid - m_nNext < kLogRecordHeaderSize && !Fill(kLogRecordHeaderSize)) {
         throw CLogReadError(RecordAt(nStart) + kShrunk, nStart);
     }
     const std::uint8_t* pHeader = m_buffer.data() + m_nNext;
@@ -308,7 +309,7 @@ void CLogFile::ReadMessage(CLogMessage& message) {
                                 std::to_string(nLeft - kLogRecordHeaderSize) + " left)",
                             nStart);
     }
-    if (!Fill(kLogRecordHeaderSize + nData)) {
+    if (m_nValid - m_nNext < kLogRecordHeaderSize + nData && !Fill(kLogRecordHeaderSize + nData)) {
         throw CLogReadError(RecordAt(nStart) + kShrunk, nStart);
     }
 
