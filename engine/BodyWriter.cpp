@@ -15,7 +15,7 @@
 namespace {
 
 constexpr std::size_t kChunkBytes = 256 << 10;
-constexpr unsigned kMaxHelpers = 4;
+constexpr unsigned kMaxHelpers = 6;
 
 struct CChunk {
     std::string strRows;  // whole encoded rows

@@ -56,7 +56,10 @@ class CConversionJob {
     std::int32_t m_bEndLimit = 0;
     std::uint32_t m_nEndLimit = 0;
     // The finished rows of the output table; the row being filled is m_currentRow.
-    CRowSpool m_rows;
+    // (The members that the placement thread writes while the loop runs each start a cache
+    // line of their own, so that the other threads' reads of the members around them do not
+    // bounce.)
+    alignas(64) CRowSpool m_rows;
     std::unique_ptr<CLogReader> m_pLogReader;
     CTextOutputFile m_outputFile;
     std::string m_strOutputFileName;
@@ -66,7 +69,7 @@ class CConversionJob {
     std::int32_t m_bOutputOpen = 0;
     // The row that receives values and the reference; null before a job starts. Only the
     // last row of the table is ever current.
-    CExportRow* m_pCurrentRow = nullptr;
+    alignas(64) CExportRow* m_pCurrentRow = nullptr;
     // The column titles of the CSV body.
     std::vector<std::string> m_columnNames;
     // Non-null from the worker's launch until its last act.
@@ -83,8 +86,8 @@ class CConversionJob {
     // "Convert ..." file in the application's "Data Converter Files" folder. Empty: the
     // default naming.
     void SetOutputPath(const std::string& strPath) { m_strOutputPath = strPath; }
-    // Logs of at least this many bytes place their values on a second thread (the output
-    // is the same either way).
+    // Logs of at least this many bytes extract and place their values on threads of their
+    // own beside the one that reads the log (the output is the same either way).
     void SetPlacementThreadFromBytes(std::uint64_t nBytes) { m_nPlacementThreadBytes = nBytes; }
     // How far the running job has read: the byte position and the end of the log.
     void GetProgress(std::uint64_t& nPosition, std::uint64_t& nEnd) const;
@@ -168,6 +171,9 @@ class CConversionJob {
     // (into kReferenceTextSize bytes; returns its length).
     std::uint32_t GetReferenceValue(const CLogMessage& message, MessageKind nKind) const;
     std::size_t FormatReferenceText(std::uint32_t nValue, char* pText) const;
+    // Extracts the values of every selected parameter that the message carries, as events
+    // for placement.
+    void ExtractMessage(const CLogMessage& message, MessageKind nKind, CPlacementEvents& events);
     // Places what extraction found: starts rows, places values, fills reference cells.
     void ApplyPlacements(const CPlacementEvents& events);
 
@@ -189,17 +195,19 @@ class CConversionJob {
 
     // Working state of a job, built at its start.
     CExportRowLayout m_layout;
-    CExportRow m_currentRow;
-    CParamIndex m_index;
+    alignas(64) CExportRow m_currentRow;
+    alignas(64) CParamIndex m_index;
     std::string m_strAppFolder;
     // Bumped whenever the column list changes; with m_expandMemo it lets a repeated widening
     // request that changed nothing skip the column search.
-    std::uint64_t m_nColumnsVersion = 0;
+    alignas(64) std::uint64_t m_nColumnsVersion = 0;
     struct CExpandMemo {
         std::uint64_t nVersion = ~std::uint64_t{0};
         std::uint64_t nCounts = 0;  // bit n: a request for n columns changed nothing
     };
     std::vector<CExpandMemo> m_expandMemo;
-    std::string m_strLine;      // the CSV line being built
-    CValueList m_placedValues;  // the values being placed
+    std::string m_strLine;                     // the CSV line being built
+    alignas(64) CValueList m_placedValues;     // the values being placed
+    alignas(64) CValueList m_extractedValues;  // the values of the parameter being extracted
+    alignas(64) char m_endPadding = 0;
 };

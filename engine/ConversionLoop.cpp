@@ -1,11 +1,13 @@
 // The conversion loop: reads the log record by record from byte 4 to its end, a stop
 // request or an error; turns each message's selected parameters into rows; then writes the
 // CSV body, closes both files and reports the outcome.
+#include <atomic>
 #include <thread>
 
+#include "engine/ChunkStage.h"
 #include "engine/ConversionJob.h"
+#include "engine/MessageBatch.h"
 #include "engine/MessageBytes.h"
-#include "engine/PlacementStage.h"
 #include "engine/ReferenceText.h"
 
 namespace {
@@ -105,17 +107,66 @@ void CConversionJob::ApplyPlacements(const CPlacementEvents& events) {
     }
 }
 
+void CConversionJob::ExtractMessage(const CLogMessage& message, MessageKind nKind,
+                                    CPlacementEvents& events) {
+    // A message starts a row of its own only when its first parameter gives values; the
+    // values of later parameters go from the current row on.
+    bool bFirstCall = true;
+    int nPrevious = -1;
+    CMessageParams located;
+    while (bFirstCall || nPrevious >= 0) {
+        m_extractedValues.Clear();
+        nPrevious = Extract(nKind, message, located, m_extractedValues, nPrevious);
+        if (m_extractedValues.IsEmpty()) {
+            bFirstCall = false;
+            continue;
+        }
+        events.Add(static_cast<std::uint32_t>(nPrevious), bFirstCall,
+                   bFirstCall ? GetReferenceValue(message, nKind) : 0, m_extractedValues);
+        bFirstCall = false;
+    }
+}
+
 void CConversionJob::RunConversion() {
     ConversionResult nResult = CONVERT_OK;
     CLogFile& log = m_pLogReader->m_logFile;
     CLogMessage message;
-    CValueList values;
     m_rows.SetSpillFolder(m_strOutputFolder);
     const std::uint64_t nEnd = log.GetEndPosition();
-    // Placement runs on a thread of its own beside this one for all but small logs.
-    CPlacementStage placement(
-        [this](const CPlacementEvents& events) { ApplyPlacements(events); },
-        nEnd >= m_nPlacementThreadBytes && std::thread::hardware_concurrency() > 1);
+    // For all but small logs three threads share the work: this one reads the records and
+    // picks the messages to convert, the next extracts their values, the last places them
+    // into rows.
+    const bool bThreaded =
+        nEnd >= m_nPlacementThreadBytes && std::thread::hardware_concurrency() > 1;
+    CChunkStage<CPlacementEvents> placement(
+        [this](const CPlacementEvents& events) { ApplyPlacements(events); }, bThreaded);
+    // Extraction is where the messages are converted: it tests the stop request before each
+    // message as the reading does before each record, so that the rows are those of the
+    // messages converted before the request even when reading has gone further; and the
+    // progress shown is how far extraction has got.
+    struct alignas(64) CFlag {
+        std::atomic<bool> b{false};
+        char padding[63] = {};
+    };
+    CFlag stoppedInExtraction;
+    std::atomic<bool>& bStoppedInExtraction = stoppedInExtraction.b;
+    CChunkStage<CMessageBatch> extraction(
+        [this, &placement, &bStoppedInExtraction](const CMessageBatch& batch) {
+            CMessageBatch::CReader reader(batch);
+            CLogMessage batched;
+            MessageKind nKind = MSG_KIND_UNKNOWN;
+            while (!bStoppedInExtraction.load() && !placement.HasFailed() &&
+                   reader.Next(batched, nKind)) {
+                if (m_stopEvent.IsSignalled()) {
+                    bStoppedInExtraction.store(true);
+                    return;
+                }
+                ExtractMessage(batched, nKind, placement.Current());
+                placement.FlushIfFull();
+            }
+            m_nProgressPosition.store(batch.GetEndPosition(), std::memory_order_relaxed);
+        },
+        bThreaded && std::thread::hardware_concurrency() > 2);
     m_nProgressEnd.store(nEnd, std::memory_order_relaxed);
     try {
         m_pLogReader->Seek(4, LOG_SEEK_BEGIN);
@@ -125,12 +176,8 @@ void CConversionJob::RunConversion() {
         nResult = CONVERT_ERRORS;
     }
 
-    std::uint64_t nRecords = 0;
     while (nResult == CONVERT_OK) {
         const std::uint64_t nPosition = log.GetPosition();
-        if ((++nRecords & 0xFF) == 0) {
-            m_nProgressPosition.store(nPosition, std::memory_order_relaxed);
-        }
         if (nPosition >= nEnd) {
             break;
         }
@@ -138,48 +185,47 @@ void CConversionJob::RunConversion() {
             nResult = CONVERT_STOPPED;
             break;
         }
-        if (placement.HasFailed()) {
+        if (extraction.HasFailed() || placement.HasFailed()) {
             nResult = CONVERT_ERRORS;
+            break;
+        }
+        if (bStoppedInExtraction.load(std::memory_order_relaxed)) {
+            nResult = CONVERT_STOPPED;
             break;
         }
         try {
             log.ReadMessage(message);
-            if (!message.m_pData || message.m_nDataLength <= 0 || message.m_nRecordType != 1) {
-                continue;
-            }
-            const MessageKind nKind = ClassifyMessage(message);
-            if (nKind == MSG_KIND_UNKNOWN || !PassesLimits(message, nKind)) {
-                continue;
-            }
-            // A message starts a row of its own only when its first parameter gives values;
-            // the values of later parameters go from the current row on.
-            bool bFirstCall = true;
-            int nPrevious = -1;
-            CMessageParams located;
-            while (bFirstCall || nPrevious >= 0) {
-                values.Clear();
-                nPrevious = Extract(nKind, message, located, values, nPrevious);
-                if (values.IsEmpty()) {
-                    bFirstCall = false;
-                    continue;
+            if (message.m_pData && message.m_nDataLength > 0 && message.m_nRecordType == 1) {
+                const MessageKind nKind = ClassifyMessage(message);
+                if (nKind != MSG_KIND_UNKNOWN && PassesLimits(message, nKind)) {
+                    extraction.Current().Add(message, nKind);
                 }
-                placement.Current().Add(static_cast<std::uint32_t>(nPrevious), bFirstCall,
-                                        bFirstCall ? GetReferenceValue(message, nKind) : 0, values);
-                bFirstCall = false;
             }
-            placement.FlushIfFull();
+            extraction.Current().Cover(nPosition, log.GetPosition());
+            extraction.FlushIfFull();
         } catch (...) {
-            // A damaged record, or an error while processing it (also inside a formatting
-            // function): the rows so far are still written.
+            // A damaged record: the rows so far are still written.
             nResult = CONVERT_ERRORS;
         }
     }
 
-    m_nProgressPosition.store(log.GetPosition(), std::memory_order_relaxed);
+    // The messages read so far are extracted and placed (an error while extracting one, also
+    // inside a formatting function, ends the job with errors after its earlier values).
+    try {
+        extraction.Finish();
+        if (bStoppedInExtraction.load() && nResult == CONVERT_OK) {
+            nResult = CONVERT_STOPPED;
+        }
+    } catch (...) {
+        nResult = CONVERT_ERRORS;
+    }
     try {
         placement.Finish();
     } catch (...) {
         nResult = CONVERT_ERRORS;
+    }
+    if (!bStoppedInExtraction.load()) {
+        m_nProgressPosition.store(log.GetPosition(), std::memory_order_relaxed);
     }
     try {
         WriteBody();

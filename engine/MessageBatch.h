@@ -1,0 +1,101 @@
+// Messages that the loop has read and found worth extracting (their kind known, within the
+// limits), copied out of the log's buffer so that extraction can run on another thread, and
+// the part of the log that the loop has read for them (which tells extraction how far the
+// conversion has got once they are done).
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "catalogue/MessageKind.h"
+#include "logfile/LogMessage.h"
+
+class CMessageBatch {
+  public:
+    void Clear() {
+        m_nSize = 0;
+        m_nMessages = 0;
+        m_bCovers = false;
+    }
+    bool IsEmpty() const { return m_nMessages == 0 && !m_bCovers; }
+    // The bytes of the messages, or of the part of the log read for them if that is more.
+    std::size_t GetByteCount() const {
+        return std::max<std::size_t>(m_nSize,
+                                     m_bCovers ? static_cast<std::size_t>(m_nEnd - m_nStart) : 0);
+    }
+    // Notes that the loop has read the log from nStart (unless an earlier call of this batch
+    // began sooner) to nEnd.
+    void Cover(std::uint64_t nStart, std::uint64_t nEnd) {
+        if (!m_bCovers) {
+            m_bCovers = true;
+            m_nStart = nStart;
+        }
+        m_nEnd = nEnd;
+    }
+    // The log position after the last record read for the batch.
+    std::uint64_t GetEndPosition() const { return m_nEnd; }
+
+    void Add(const CLogMessage& message, MessageKind nKind) {
+        const std::size_t nData = static_cast<std::size_t>(message.m_nDataLength);
+        char* p = Room(kHeaderSize + nData);
+        const std::int32_t header[4] = {static_cast<std::int32_t>(message.m_nIndex),
+                                        message.m_nFrameKind, message.m_nDataLength, nKind};
+        std::memcpy(p, header, kHeaderSize);
+        std::memcpy(p + kHeaderSize, message.m_pData, nData);
+        m_nSize += kHeaderSize + nData;
+        ++m_nMessages;
+    }
+
+    // Reads the messages in order; each one's data stays valid as long as the batch.
+    class CReader {
+      public:
+        explicit CReader(const CMessageBatch& batch)
+            : m_p(batch.m_pBytes.get()), m_pEnd(m_p + batch.m_nSize) {}
+        bool Next(CLogMessage& message, MessageKind& nKind) {
+            if (m_p == m_pEnd) {
+                return false;
+            }
+            std::int32_t header[4];
+            std::memcpy(header, m_p, kHeaderSize);
+            message.m_nRecordType = 1;
+            message.m_nIndex = static_cast<std::uint32_t>(header[0]);
+            message.m_nFrameKind = header[1];
+            message.m_nDataLength = header[2];
+            nKind = static_cast<MessageKind>(header[3]);
+            message.m_pData = reinterpret_cast<const std::uint8_t*>(m_p + kHeaderSize);
+            m_p += kHeaderSize + static_cast<std::size_t>(header[2]);
+            return true;
+        }
+
+      private:
+        const char* m_p;
+        const char* m_pEnd;
+    };
+
+  private:
+    static constexpr std::size_t kHeaderSize = 16;
+
+    // Room for n more bytes (not cleared: every byte is written).
+    char* Room(std::size_t n) {
+        if (m_nSize + n > m_nCapacity) {
+            std::size_t nCapacity = std::max<std::size_t>(2 * m_nCapacity, m_nSize + n + 4096);
+            std::unique_ptr<char[]> pBytes(new char[nCapacity]);
+            if (m_nSize) {
+                std::memcpy(pBytes.get(), m_pBytes.get(), m_nSize);
+            }
+            m_pBytes = std::move(pBytes);
+            m_nCapacity = nCapacity;
+        }
+        return m_pBytes.get() + m_nSize;
+    }
+
+    std::unique_ptr<char[]> m_pBytes;
+    std::size_t m_nSize = 0;
+    std::size_t m_nCapacity = 0;
+    std::size_t m_nMessages = 0;
+    bool m_bCovers = false;
+    std::uint64_t m_nStart = 0;
+    std::uint64_t m_nEnd = 0;
+};
