@@ -19,28 +19,28 @@ namespace {
 
 constexpr std::int32_t kMiB = 1 << 20;
 
-struct CRecordSpec {
+struct CRecordShape {
     std::int32_t nRecordType;
     std::int32_t nFrameKind;
     std::int32_t nDataLength;
 };
 
 // Writes the records through CLogWriter; record i has index 1000 + i and PatternBytes(i).
-void WriteLog(const std::string& strPath, const std::vector<CRecordSpec>& records) {
+void WriteLog(const std::string& strPath, const std::vector<CRecordShape>& records) {
     CLogWriter writer;
     ASSERT_TRUE(writer.Open(strPath)) << writer.GetErrorText();
     for (std::size_t i = 0; i < records.size(); ++i) {
-        const CRecordSpec& spec = records[i];
+        const CRecordShape& shape = records[i];
         std::string strData = PatternBytes(static_cast<std::uint32_t>(i),
-                                           spec.nDataLength > 0 ? spec.nDataLength : 0);
-        writer.WriteRecord(spec.nRecordType, 1000 + static_cast<std::uint32_t>(i), spec.nFrameKind,
-                           strData.data(), spec.nDataLength);
+                                           shape.nDataLength > 0 ? shape.nDataLength : 0);
+        writer.WriteRecord(shape.nRecordType, 1000 + static_cast<std::uint32_t>(i), shape.nFrameKind,
+                           strData.data(), shape.nDataLength);
     }
     ASSERT_TRUE(writer.Close()) << writer.GetErrorText();
 }
 
 // Reads the whole log back and compares every field, byte and position.
-void ExpectRecords(const std::string& strPath, const std::vector<CRecordSpec>& records,
+void ExpectRecords(const std::string& strPath, const std::vector<CRecordShape>& records,
                    bool bReadAhead = false) {
     CLogFile log;
     ASSERT_NE(log.Open(strPath), 0) << log.GetErrorText();
@@ -48,23 +48,23 @@ void ExpectRecords(const std::string& strPath, const std::vector<CRecordSpec>& r
     std::uint64_t nExpectedPosition = 4;
     for (std::size_t i = 0; i < records.size(); ++i) {
         SCOPED_TRACE("record " + std::to_string(i));
-        const CRecordSpec& spec = records[i];
+        const CRecordShape& shape = records[i];
         ASSERT_EQ(log.GetPosition(), nExpectedPosition);
         CLogMessage message;
         ASSERT_NO_THROW(log.ReadMessage(message));
-        EXPECT_EQ(message.m_nRecordType, spec.nRecordType);
+        EXPECT_EQ(message.m_nRecordType, shape.nRecordType);
         EXPECT_EQ(message.m_nIndex, 1000 + i);
-        EXPECT_EQ(message.m_nFrameKind, spec.nFrameKind);
-        EXPECT_EQ(message.m_nDataLength, spec.nDataLength);
-        if (spec.nDataLength > 0) {
+        EXPECT_EQ(message.m_nFrameKind, shape.nFrameKind);
+        EXPECT_EQ(message.m_nDataLength, shape.nDataLength);
+        if (shape.nDataLength > 0) {
             ASSERT_NE(message.m_pData, nullptr);
             std::string strExpected = PatternBytes(static_cast<std::uint32_t>(i),
-                                                   static_cast<std::size_t>(spec.nDataLength));
+                                                   static_cast<std::size_t>(shape.nDataLength));
             EXPECT_EQ(std::memcmp(message.m_pData, strExpected.data(), strExpected.size()), 0);
         } else {
             EXPECT_EQ(message.m_pData, nullptr);
         }
-        nExpectedPosition += 16 + (spec.nDataLength > 0 ? spec.nDataLength : 0);
+        nExpectedPosition += 16 + (shape.nDataLength > 0 ? shape.nDataLength : 0);
     }
     EXPECT_EQ(log.GetPosition(), nExpectedPosition);
     EXPECT_EQ(log.GetEndPosition(), nExpectedPosition);
@@ -72,7 +72,7 @@ void ExpectRecords(const std::string& strPath, const std::vector<CRecordSpec>& r
 
 TEST(LogRoundTrip, SmallRecordsOfEveryShape) {
     CTempDir dir;
-    std::vector<CRecordSpec> records = {
+    std::vector<CRecordShape> records = {
         {1, 1, 12}, {1, 2, 9},  {1, 1, 0},  {1, 1, -1}, {1, 1, INT32_MIN},
         {3, 0, 7},  {-5, 9, 1}, {2, 0, 30}, {1, 1, 16}, {1, 2, 17},
     };
@@ -82,7 +82,7 @@ TEST(LogRoundTrip, SmallRecordsOfEveryShape) {
 
 TEST(LogRoundTrip, RecordsAcrossBufferRefillsAndLargerThanTheBuffer) {
     CTempDir dir;
-    std::vector<CRecordSpec> records = {
+    std::vector<CRecordShape> records = {
         {1, 1, kMiB - 24},  // the next header straddles the end of the first buffer
         {1, 1, kMiB - 21},  // and so on
         {1, 1, 100},       {1, 2, kMiB + 1},       // larger than the buffer
@@ -102,7 +102,7 @@ TEST(LogRoundTrip, RecordsAcrossBufferRefillsAndLargerThanTheBuffer) {
 
 TEST(LogRoundTrip, DataOfExactly16MiBIsAllowed) {
     CTempDir dir;
-    std::vector<CRecordSpec> records = {{1, 1, 8}, {1, 1, kLogMaxDataLength}, {1, 2, 8}};
+    std::vector<CRecordShape> records = {{1, 1, 8}, {1, 1, kLogMaxDataLength}, {1, 2, 8}};
     WriteLog(dir.File("max.qlg"), records);
     ExpectRecords(dir.File("max.qlg"), records);
 }
@@ -123,7 +123,7 @@ class LogSeek : public testing::Test {
     }
 
     CTempDir m_dir;
-    std::vector<CRecordSpec> m_records;
+    std::vector<CRecordShape> m_records;
     CLogFile m_log;
 };
 
