@@ -7,8 +7,8 @@
 #include "engine/ChunkStage.h"
 #include "engine/ConversionJob.h"
 #include "engine/MessageBatch.h"
-#include "engine/MessageBytes.h"
 #include "engine/ReferenceText.h"
+#include "logfile/LittleEndian.h"
 
 namespace {
 // Logs from this size on are read ahead on a thread of their own.
@@ -20,11 +20,11 @@ std::uint32_t CConversionJob::GetMessageIndexRef(const CLogMessage& message) con
 }
 
 std::uint32_t CConversionJob::GetTimeStampRef(const CLogMessage& message, MessageKind nKind) const {
-    return ReadUInt32At(message.m_pData + (nKind == MSG_KIND_GKI ? 4 : 8));
+    return LoadLe32(message.m_pData + (nKind == MSG_KIND_GKI ? 4 : 8));
 }
 
 std::uint16_t CConversionJob::GetSfnDiagRef(const CLogMessage& message) const {
-    return ReadUInt16At(message.m_pData + 2);
+    return LoadLe16(message.m_pData + 2);
 }
 
 bool CConversionJob::PassesLimits(const CLogMessage& message, MessageKind nKind) const {

@@ -7,22 +7,22 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 
 #include "catalogue/MessageKind.h"
+#include "engine/ByteBuffer.h"
 #include "logfile/LogMessage.h"
 
 class CMessageBatch {
   public:
     void Clear() {
-        m_nSize = 0;
+        m_bytes.Clear();
         m_nMessages = 0;
         m_bCovers = false;
     }
     bool IsEmpty() const { return m_nMessages == 0 && !m_bCovers; }
     // The bytes of the messages, or of the part of the log read for them if that is more.
     std::size_t GetByteCount() const {
-        return std::max<std::size_t>(m_nSize,
+        return std::max<std::size_t>(m_bytes.GetSize(),
                                      m_bCovers ? static_cast<std::size_t>(m_nEnd - m_nStart) : 0);
     }
     // Notes that the loop has read the log from nStart (unless an earlier call of this batch
@@ -39,12 +39,12 @@ class CMessageBatch {
 
     void Add(const CLogMessage& message, MessageKind nKind) {
         const std::size_t nData = static_cast<std::size_t>(message.m_nDataLength);
-        char* p = Room(kHeaderSize + nData);
+        char* p = m_bytes.Room(kHeaderSize + nData);
         const std::int32_t header[4] = {static_cast<std::int32_t>(message.m_nIndex),
                                         message.m_nFrameKind, message.m_nDataLength, nKind};
         std::memcpy(p, header, kHeaderSize);
         std::memcpy(p + kHeaderSize, message.m_pData, nData);
-        m_nSize += kHeaderSize + nData;
+        m_bytes.Commit(kHeaderSize + nData);
         ++m_nMessages;
     }
 
@@ -52,7 +52,7 @@ class CMessageBatch {
     class CReader {
       public:
         explicit CReader(const CMessageBatch& batch)
-            : m_p(batch.m_pBytes.get()), m_pEnd(m_p + batch.m_nSize) {}
+            : m_p(batch.m_bytes.GetData()), m_pEnd(m_p + batch.m_bytes.GetSize()) {}
         bool Next(CLogMessage& message, MessageKind& nKind) {
             if (m_p == m_pEnd) {
                 return false;
@@ -77,23 +77,7 @@ class CMessageBatch {
   private:
     static constexpr std::size_t kHeaderSize = 16;
 
-    // Room for n more bytes (not cleared: every byte is written).
-    char* Room(std::size_t n) {
-        if (m_nSize + n > m_nCapacity) {
-            std::size_t nCapacity = std::max<std::size_t>(2 * m_nCapacity, m_nSize + n + 4096);
-            std::unique_ptr<char[]> pBytes(new char[nCapacity]);
-            if (m_nSize) {
-                std::memcpy(pBytes.get(), m_pBytes.get(), m_nSize);
-            }
-            m_pBytes = std::move(pBytes);
-            m_nCapacity = nCapacity;
-        }
-        return m_pBytes.get() + m_nSize;
-    }
-
-    std::unique_ptr<char[]> m_pBytes;
-    std::size_t m_nSize = 0;
-    std::size_t m_nCapacity = 0;
+    CByteBuffer m_bytes;
     std::size_t m_nMessages = 0;
     bool m_bCovers = false;
     std::uint64_t m_nStart = 0;

@@ -8,8 +8,8 @@
 // for sub-kind 7, a length at 16 that locates the payload. GKI signal record (frame kind 2):
 // the signal bytes from 0. No field is ever read outside the message's data.
 #include "engine/ConversionJob.h"
-#include "engine/MessageBytes.h"
 #include "engine/ReferenceText.h"
+#include "logfile/LittleEndian.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ constexpr std::int32_t kMinGkiFrameLong = 20;
 constexpr std::int32_t kMinGkiRecord = 8;
 
 std::uint32_t DiagKeyOf(const std::uint8_t* pData) {
-    return CMessageDictionary::DiagKey(ReadUInt16At(pData + 4), ReadUInt16At(pData + 6));
+    return CMessageDictionary::DiagKey(LoadLe16(pData + 4), LoadLe16(pData + 6));
 }
 
 }  // namespace
@@ -37,7 +37,7 @@ MessageKind CConversionJob::ClassifyMessage(const CLogMessage& message) const {
         if (nLength < kMinFrame) {
             return MSG_KIND_UNKNOWN;
         }
-        switch (ReadUInt16At(pData)) {
+        switch (LoadLe16(pData)) {
             case 5:
             case 6:
                 return nLength >= kMinGkiFrame ? MSG_KIND_GKI : MSG_KIND_UNKNOWN;
@@ -89,9 +89,9 @@ int CConversionJob::ExtractDspValues(const CLogMessage& message, CMessageParams&
         const std::uint8_t* pData = message.m_pData;
         located.bLocated = true;
         located.pCandidates =
-            m_index.FindDsp(m_index.GetCarrier(DiagKeyOf(pData)), ReadUInt16At(pData + 12) & 0x1FF);
+            m_index.FindDsp(m_index.GetCarrier(DiagKeyOf(pData)), LoadLe16(pData + 12) & 0x1FF);
         // A DSP length that runs past the data gives no parameter a value.
-        std::int64_t nPayload = ReadUInt16At(pData + 14);
+        std::int64_t nPayload = LoadLe16(pData + 14);
         located.pPayload = pData + 16;
         located.nPayloadLength = 16 + nPayload <= message.m_nDataLength ? nPayload : -1;
     }
@@ -108,7 +108,7 @@ int CConversionJob::ExtractGkiValues(const CLogMessage& message, CMessageParams&
             nSignalId = m_decoder.GetGkiRecordId(pData[0], pData + 1);
             nOffset = std::int64_t{m_index.GetSignalHeaderSize()} + 1;
         } else {
-            std::uint16_t nSubKind = ReadUInt16At(pData);
+            std::uint16_t nSubKind = LoadLe16(pData);
             nSignalId = m_decoder.GetGkiFrameId(nSubKind, pData + 8);
             if (nSubKind == 5) {
                 nOffset = std::int64_t{m_index.GetSignalHeaderSize()} + 8;
@@ -116,7 +116,7 @@ int CConversionJob::ExtractGkiValues(const CLogMessage& message, CMessageParams&
                 nOffset = std::int64_t{m_index.GetFrameHeaderSize()} + 8;
             } else {
                 std::int64_t nAlign = m_index.GetPackingMode() == 2 ? 4 : 2;
-                std::int64_t nLong = ReadUInt32At(pData + 16);
+                std::int64_t nLong = LoadLe32(pData + 16);
                 nLong = (nLong + nAlign - 1) / nAlign * nAlign;
                 nOffset = std::int64_t{m_index.GetFrameHeaderSize()} + 20 + nLong;
             }
@@ -175,10 +175,10 @@ void CConversionJob::ReadParamValues(const std::uint8_t* pPayload, std::int64_t 
             values.AppendNumber(pField[0]);
             break;
         case 2:
-            values.AppendNumber(ReadUInt16At(pField));
+            values.AppendNumber(LoadLe16(pField));
             break;
         case 4:
-            values.AppendNumber(ReadUInt32At(pField));
+            values.AppendNumber(LoadLe32(pField));
             break;
         default:
             values.Append(std::string_view(reinterpret_cast<const char*>(pField),

@@ -1,5 +1,7 @@
 #include "engine/ParamIndex.h"
 
+#include "catalogue/ParamCatalog.h"
+
 #include "engine/FormatterLibraries.h"
 
 namespace {
@@ -20,19 +22,6 @@ std::size_t FindDspIdPosition(const std::string& strGroup) {
         x = strGroup.find("0X", c + 3);
     }
     return x;
-}
-
-int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 }  // namespace
@@ -58,8 +47,8 @@ std::uint16_t GetDspMessageId(const CExportParam& param) {
         i += 2;
     }
     std::uint32_t nValue = 0;
-    for (; i < g.size() && HexDigitValue(g[i]) >= 0; ++i) {
-        nValue = (nValue << 4) | static_cast<std::uint32_t>(HexDigitValue(g[i]));
+    for (; i < g.size() && CParamCatalog::HexDigitValue(g[i]) >= 0; ++i) {
+        nValue = (nValue << 4) | static_cast<std::uint32_t>(CParamCatalog::HexDigitValue(g[i]));
     }
     return static_cast<std::uint16_t>(nValue & 0xFFFF);
 }

@@ -4,24 +4,23 @@
 // collected in chunks so that extraction and placement can run on two threads.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <string_view>
 
+#include "engine/ByteBuffer.h"
 #include "engine/ReferenceText.h"
 #include "engine/ValueList.h"
 
 class CPlacementEvents {
   public:
     void Clear() {
-        m_nSize = 0;
+        m_bytes.Clear();
         m_nEvents = 0;
     }
     bool IsEmpty() const { return m_nEvents == 0; }
-    std::size_t GetByteCount() const { return m_nSize; }
+    std::size_t GetByteCount() const { return m_bytes.GetSize(); }
 
     // An event: the parameter's position, whether it starts a row (then with the message's
     // raw reference value), and its values (numbers as such, texts with their length).
@@ -32,7 +31,7 @@ class CPlacementEvents {
         for (std::size_t i = 0; i < values.GetCount(); ++i) {
             nSize += values.IsNumber(i) ? 8 : 4 + values.GetString(i).size();
         }
-        char* p = Room(nSize);
+        char* p = m_bytes.Room(nSize);
         p = PutUInt32(p, nParam);
         p = PutUInt32(p, bStartsRow ? 1 : 0);
         if (bStartsRow) {
@@ -50,7 +49,7 @@ class CPlacementEvents {
                 p += strText.size();
             }
         }
-        m_nSize += nSize;
+        m_bytes.Commit(nSize);
         ++m_nEvents;
     }
 
@@ -58,7 +57,7 @@ class CPlacementEvents {
     class CReader {
       public:
         explicit CReader(const CPlacementEvents& events)
-            : m_p(events.m_pBytes.get()), m_pEnd(m_p + events.m_nSize) {}
+            : m_p(events.m_bytes.GetData()), m_pEnd(m_p + events.m_bytes.GetSize()) {}
         // The next event's header; false at the end.
         bool Next(std::uint32_t& nParam, bool& bStartsRow, std::uint32_t& nReference,
                   std::uint32_t& nValues) {
@@ -113,22 +112,6 @@ class CPlacementEvents {
         return p + 4;
     }
 
-    // Room for n more bytes after the events (not cleared: every byte is written).
-    char* Room(std::size_t n) {
-        if (m_nSize + n > m_nCapacity) {
-            std::size_t nCapacity = std::max<std::size_t>(2 * m_nCapacity, m_nSize + n + 4096);
-            std::unique_ptr<char[]> pBytes(new char[nCapacity]);
-            if (m_nSize) {
-                std::memcpy(pBytes.get(), m_pBytes.get(), m_nSize);
-            }
-            m_pBytes = std::move(pBytes);
-            m_nCapacity = nCapacity;
-        }
-        return m_pBytes.get() + m_nSize;
-    }
-
-    std::unique_ptr<char[]> m_pBytes;
-    std::size_t m_nSize = 0;
-    std::size_t m_nCapacity = 0;
+    CByteBuffer m_bytes;
     std::size_t m_nEvents = 0;
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "decoder/MessageDecoder.h"
+#include "logfile/LittleEndian.h"
 #include "logfile/LogFormat.h"
 #include "logfile/LogMessage.h"
 
@@ -18,15 +19,6 @@ constexpr std::int32_t MIN_DSP = 16;
 constexpr std::int32_t MIN_GKI_FRAME = 12;
 constexpr std::int32_t MIN_GKI_FRAME_LONG = 20;
 constexpr std::int32_t MIN_GKI_RECORD = 8;
-
-std::uint16_t ReadWord(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
-std::uint32_t ReadLong(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
 
 QString FromStd(const std::string& str) {
     return QString::fromLocal8Bit(str.c_str());
@@ -76,17 +68,17 @@ void DescribeDiagnosticFrame(const CLogMessage& message, CRecordDescription& des
     if (nLength < MIN_FRAME) {
         return;
     }
-    const std::uint16_t nSubKind = ReadWord(p);
-    columns[RECORD_COLUMN_SFN] = Hex(ReadWord(p + 2), 4);
+    const std::uint16_t nSubKind = LoadLe16(p);
+    columns[RECORD_COLUMN_SFN] = Hex(LoadLe16(p + 2), 4);
     if ((nSubKind == 0 || nSubKind == 4) && nLength >= MIN_DIAG) {
-        const std::uint16_t nId1 = ReadWord(p + 4);
-        const std::uint16_t nId2 = ReadWord(p + 6);
-        columns[RECORD_COLUMN_TIME_STAMP] = QString::number(ReadLong(p + 8));
+        const std::uint16_t nId1 = LoadLe16(p + 4);
+        const std::uint16_t nId2 = LoadLe16(p + 6);
+        columns[RECORD_COLUMN_TIME_STAMP] = QString::number(LoadLe32(p + 8));
         if (const char* pszCarrier = FindCarrier(nId1, nId2)) {
             if (nLength >= MIN_DSP) {
                 columns[RECORD_COLUMN_KIND] = QStringLiteral("DSP");
                 columns[RECORD_COLUMN_MESSAGE] =
-                    QString::fromLatin1(pszCarrier) + Hex(ReadWord(p + 12) & 0x1FF, 4);
+                    QString::fromLatin1(pszCarrier) + Hex(LoadLe16(p + 12) & 0x1FF, 4);
             }
             return;
         }
@@ -102,7 +94,7 @@ void DescribeDiagnosticFrame(const CLogMessage& message, CRecordDescription& des
                       (nSubKind == 7 && nLength >= MIN_GKI_FRAME_LONG);
     if (bGki) {
         columns[RECORD_COLUMN_KIND] = QStringLiteral("GKI");
-        columns[RECORD_COLUMN_TIME_STAMP] = QString::number(ReadLong(p + 4));
+        columns[RECORD_COLUMN_TIME_STAMP] = QString::number(LoadLe32(p + 4));
         columns[RECORD_COLUMN_MESSAGE] = GkiName(GetDecoder().GetGkiFrameId(nSubKind, p + 8));
     }
 }
@@ -114,8 +106,8 @@ void DescribeGkiRecord(const CLogMessage& message, CRecordDescription& descripti
     }
     QString* columns = description.m_columns;
     columns[RECORD_COLUMN_KIND] = QStringLiteral("GKI");
-    columns[RECORD_COLUMN_SFN] = Hex(ReadWord(p + 2), 4);
-    columns[RECORD_COLUMN_TIME_STAMP] = QString::number(ReadLong(p + 4));
+    columns[RECORD_COLUMN_SFN] = Hex(LoadLe16(p + 2), 4);
+    columns[RECORD_COLUMN_TIME_STAMP] = QString::number(LoadLe32(p + 4));
     columns[RECORD_COLUMN_MESSAGE] = GkiName(GetDecoder().GetGkiRecordId(p[0], p + 1));
 }
 

@@ -1,23 +1,11 @@
 #include "wizard/model/LimitText.h"
 
+#include "catalogue/ParamCatalog.h"
+
 namespace {
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-// The value of a hexadecimal digit, or -1.
-int HexDigitValue(char c) {
-    if (IsDigit(c)) {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 }  // namespace
@@ -56,12 +44,12 @@ std::uint32_t ReadHexNumber(std::string_view text) {
         ++i;
     }
     if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
-        i + 2 < text.size() && HexDigitValue(text[i + 2]) >= 0) {
+        i + 2 < text.size() && CParamCatalog::HexDigitValue(text[i + 2]) >= 0) {
         i += 2;
     }
     std::uint64_t nValue = 0;
     for (; i < text.size(); ++i) {
-        int nDigit = HexDigitValue(text[i]);
+        int nDigit = CParamCatalog::HexDigitValue(text[i]);
         if (nDigit < 0) {
             break;
         }

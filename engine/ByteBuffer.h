@@ -1,0 +1,36 @@
+// A growable byte buffer that is written in place: Room gives uninitialised space at the
+// end, Commit takes it. Cheaper than a string for records that are sized before they are
+// written, since nothing is cleared first.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <memory>
+
+class CByteBuffer {
+  public:
+    void Clear() { m_nSize = 0; }
+    std::size_t GetSize() const { return m_nSize; }
+    const char* GetData() const { return m_pBytes.get(); }
+
+    // Room for n more bytes at the end (not cleared).
+    char* Room(std::size_t n) {
+        if (m_nSize + n > m_nCapacity) {
+            std::size_t nCapacity = std::max<std::size_t>(2 * m_nCapacity, m_nSize + n + 4096);
+            std::unique_ptr<char[]> pBytes(new char[nCapacity]);
+            if (m_nSize) {
+                std::memcpy(pBytes.get(), m_pBytes.get(), m_nSize);
+            }
+            m_pBytes = std::move(pBytes);
+            m_nCapacity = nCapacity;
+        }
+        return m_pBytes.get() + m_nSize;
+    }
+    void Commit(std::size_t n) { m_nSize += n; }
+
+  private:
+    std::unique_ptr<char[]> m_pBytes;
+    std::size_t m_nSize = 0;
+    std::size_t m_nCapacity = 0;
+};
