@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/RowFormatter.h"
+#include "platform/UsableCores.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ unsigned HelperCount(const CRowSpool& rows) {
     if (rows.GetByteCount() < 4 * kChunkBytes) {
         return 0;
     }
-    unsigned nCores = std::thread::hardware_concurrency();
+    unsigned nCores = GetUsableCores();
     return nCores <= 1 ? 0 : std::min(nCores - 1, kMaxHelpers);
 }
 

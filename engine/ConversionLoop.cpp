@@ -8,6 +8,7 @@
 #include "engine/ConversionJob.h"
 #include "engine/MessageBatch.h"
 #include "engine/ReferenceText.h"
+#include "platform/UsableCores.h"
 #include "logfile/LittleEndian.h"
 
 namespace {
@@ -136,8 +137,8 @@ void CConversionJob::RunConversion() {
     // For all but small logs three threads share the work: this one reads the records and
     // picks the messages to convert, the next extracts their values, the last places them
     // into rows.
-    const bool bThreaded =
-        nEnd >= m_nPlacementThreadBytes && std::thread::hardware_concurrency() > 1;
+    const unsigned nCores = GetUsableCores();
+    const bool bThreaded = nEnd >= m_nPlacementThreadBytes && nCores > 1;
     CChunkStage<CPlacementEvents> placement(
         [this](const CPlacementEvents& events) { ApplyPlacements(events); }, bThreaded);
     // Extraction is where the messages are converted: it tests the stop request before each
@@ -166,7 +167,7 @@ void CConversionJob::RunConversion() {
             }
             m_nProgressPosition.store(batch.GetEndPosition(), std::memory_order_relaxed);
         },
-        bThreaded && std::thread::hardware_concurrency() > 2);
+        bThreaded && nCores > 2);
     m_nProgressEnd.store(nEnd, std::memory_order_relaxed);
     try {
         m_pLogReader->Seek(4, LOG_SEEK_BEGIN);

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "components/AppFolder.h"
+#include "platform/UsableCores.h"
 #include "decoder/MessageDecoder.h"
 #include "tools/convert/BatchConverter.h"
 #include "tools/convert/ChoiceSetup.h"
@@ -104,7 +105,7 @@ int Convert(const CConvertOptions& options, CToolMessages& messages) {
 
     unsigned nJobs = options.m_nJobs;
     if (nJobs == 0) {
-        nJobs = std::max(1u, std::thread::hardware_concurrency());
+        nJobs = GetUsableCores();
     }
     const bool bShowProgress = !options.m_bQuiet && ::isatty(STDERR_FILENO);
     CBatchConverter converter(wizard, messages, nJobs, bShowProgress);
