@@ -8,8 +8,8 @@
 #include "engine/ConversionJob.h"
 #include "engine/MessageBatch.h"
 #include "engine/ReferenceText.h"
-#include "platform/UsableCores.h"
 #include "logfile/LittleEndian.h"
+#include "platform/UsableCores.h"
 
 namespace {
 // Logs from this size on are read ahead on a thread of their own.

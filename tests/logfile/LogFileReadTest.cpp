@@ -33,8 +33,8 @@ void WriteLog(const std::string& strPath, const std::vector<CRecordShape>& recor
         const CRecordShape& shape = records[i];
         std::string strData = PatternBytes(static_cast<std::uint32_t>(i),
                                            shape.nDataLength > 0 ? shape.nDataLength : 0);
-        writer.WriteRecord(shape.nRecordType, 1000 + static_cast<std::uint32_t>(i), shape.nFrameKind,
-                           strData.data(), shape.nDataLength);
+        writer.WriteRecord(shape.nRecordType, 1000 + static_cast<std::uint32_t>(i),
+                           shape.nFrameKind, strData.data(), shape.nDataLength);
     }
     ASSERT_TRUE(writer.Close()) << writer.GetErrorText();
 }

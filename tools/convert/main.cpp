@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "components/AppFolder.h"
-#include "platform/UsableCores.h"
 #include "decoder/MessageDecoder.h"
+#include "platform/UsableCores.h"
 #include "tools/convert/BatchConverter.h"
 #include "tools/convert/ChoiceSetup.h"
 #include "tools/convert/ConvertOptions.h"
