@@ -7,6 +7,7 @@
 
 #include "components/AppFolder.h"
 #include "logfile/LogWriter.h"
+#include "tests/support/WaitingObserver.h"
 
 const char* const kSampleDictionary =
     "signal-header-size 8\n"
@@ -128,33 +129,6 @@ std::unique_ptr<CExportParam> Param(const std::string& strGroup, std::int32_t nK
     return std::make_unique<CExportParam>(strGroup, nKind, strName, strFunc, strDll, nOffset, nSize,
                                           bUseFunction, strDisplay);
 }
-
-namespace {
-
-class CWaitingObserver : public IConversionObserver {
-  public:
-    void OnConvertDone(ConversionResult nResult) override {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_results.push_back(nResult);
-        m_done.notify_all();
-    }
-    ConversionResult Wait() {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_done.wait(lock, [this] { return !m_results.empty(); });
-        return m_results.front();
-    }
-    std::size_t Count() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_results.size();
-    }
-
-  private:
-    std::mutex m_mutex;
-    std::condition_variable m_done;
-    std::vector<ConversionResult> m_results;
-};
-
-}  // namespace
 
 ConversionResult RunJob(CConversionJob& job, CViewer& viewer, const std::string& strLogPath) {
     CWaitingObserver observer;
