@@ -22,6 +22,7 @@
 #include "engine/ConversionResult.h"
 #include "engine/ExportRow.h"
 #include "engine/LogReader.h"
+#include "engine/OutputSink.h"
 #include "engine/ParamIndex.h"
 #include "engine/PlacementEvents.h"
 #include "engine/ReferenceKind.h"
@@ -86,6 +87,11 @@ class CConversionJob {
     // "Convert ..." file in the application's "Data Converter Files" folder. Empty: the
     // default naming.
     void SetOutputPath(const std::string& strPath) { m_strOutputPath = strPath; }
+    // Hands the next jobs' tables to the sink instead of writing a CSV file (null: the CSV
+    // file). The sink must outlive the jobs.
+    void SetOutputSink(IOutputSink* pSink) { m_pOutputSink = pSink; }
+    // Why the sink failed the last job; empty when it did not.
+    const std::string& GetOutputSinkError() const { return m_strOutputSinkError; }
     // Logs of at least this many bytes extract and place their values on threads of their
     // own beside the one that reads the log (the output is the same either way).
     void SetPlacementThreadFromBytes(std::uint64_t nBytes) { m_nPlacementThreadBytes = nBytes; }
@@ -178,6 +184,13 @@ class CConversionJob {
     void ApplyPlacements(const CPlacementEvents& events);
 
   private:
+    // The output sink's part of a job: its start (false ends the job with errors), the table
+    // and the outcome at the end (returns the outcome, errors when the sink failed), and its
+    // end when the job ends early.
+    bool BeginOutputSink();
+    ConversionResult WriteToOutputSink(ConversionResult nResult);
+    void EndOutputSink(ConversionResult nResult);
+
     int Extract(MessageKind nKind, const CLogMessage& message, CMessageParams& located,
                 CValueList& values, int nPrevious);
     int ExtractNextValues(const CMessageParams& located, CValueList& values, int nPrevious);
@@ -185,6 +198,8 @@ class CConversionJob {
 
     IConversionObserver* m_pObserver = nullptr;
     std::string m_strOutputPath;
+    IOutputSink* m_pOutputSink = nullptr;
+    std::string m_strOutputSinkError;
     std::uint64_t m_nPlacementThreadBytes = 4 << 20;
     std::unique_ptr<std::thread> m_pWorkerObject;
     // Written by the loop while others read the job: a cache line of their own, so that the

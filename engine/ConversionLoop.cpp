@@ -104,6 +104,7 @@ void CConversionJob::ApplyPlacements(const CPlacementEvents& events) {
         if (bStartsRow) {
             m_pCurrentRow->SetValue(0,
                                     std::string_view(text, FormatReferenceText(nReference, text)));
+            m_pCurrentRow->SetReference(nReference);
         }
     }
 }
@@ -228,15 +229,20 @@ void CConversionJob::RunConversion() {
     if (!bStoppedInExtraction.load()) {
         m_nProgressPosition.store(log.GetPosition(), std::memory_order_relaxed);
     }
-    try {
-        WriteBody();
-    } catch (...) {
-        nResult = CONVERT_ERRORS;
-    }
-    ClearRows();
-    if (!m_outputFile.Close()) {
-        // A body or header line that did not reach the disk is not a success.
-        nResult = CONVERT_ERRORS;
+    if (m_pOutputSink) {
+        nResult = WriteToOutputSink(nResult);
+        ClearRows();
+    } else {
+        try {
+            WriteBody();
+        } catch (...) {
+            nResult = CONVERT_ERRORS;
+        }
+        ClearRows();
+        if (!m_outputFile.Close()) {
+            // A body or header line that did not reach the disk is not a success.
+            nResult = CONVERT_ERRORS;
+        }
     }
     m_bOutputOpen = 0;
     if (m_pLogReader->GetHandle() != -1) {

@@ -43,6 +43,7 @@ class CExportRow {
   public:
     // Gives the row nCells free cells, clearing only those used since the last reset.
     void Reset(std::size_t nCells) {
+        m_bReference = false;
         for (std::uint32_t nCell : m_usedCells) {
             m_cells[nCell].Clear();
             m_listed[nCell] = 0;
@@ -68,9 +69,20 @@ class CExportRow {
     // received an empty text), in no particular order.
     const std::vector<std::uint32_t>& GetUsedCells() const { return m_usedCells; }
 
+    // The raw reference value of the message that started the row (the reference cell holds
+    // its text); rows started for a further value of a message have none.
+    void SetReference(std::uint32_t nValue) {
+        m_nReference = nValue;
+        m_bReference = true;
+    }
+    bool HasReference() const { return m_bReference; }
+    std::uint32_t GetReference() const { return m_nReference; }
+
     std::vector<CExportCell> m_cells;
 
   private:
+    std::uint32_t m_nReference = 0;
+    bool m_bReference = false;
     std::vector<std::uint32_t> m_usedCells;
     std::vector<std::uint8_t> m_listed;
 };

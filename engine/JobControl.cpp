@@ -48,6 +48,16 @@ void CConversionJob::StartConversion() {
     }
     m_bLogOpen = 1;
 
+    if (m_pOutputSink) {
+        if (!BeginOutputSink()) {
+            CloseFiles();
+            PostConvertDone(CONVERT_ERRORS);
+            return;
+        }
+        LaunchWorker();
+        return;
+    }
+
     if (m_strOutputPath.empty()) {
         m_strOutputFileName = MakeOutputFileName(std::time(nullptr));
         BuildOutputFolder();
@@ -78,6 +88,7 @@ void CConversionJob::BuildOutputFolder() {
 void CConversionJob::LaunchWorker() {
     if (m_pLogReader->GetHandle() == -1) {
         ShowMessageBox("Error getting file handle", "Convert Data");
+        EndOutputSink(CONVERT_ERRORS);
         PostConvertDone(CONVERT_ERRORS);
         return;
     }
@@ -92,6 +103,7 @@ void CConversionJob::LaunchWorker() {
         m_pWorkerObject.reset();
         ClearRows();
         CloseFiles();
+        EndOutputSink(CONVERT_ERRORS);
         PostConvertDone(CONVERT_ERRORS);
     }
 }

@@ -61,10 +61,14 @@ void CRowView::Reset(std::size_t nCells) {
     }
     m_touched.clear();
     m_subValues.clear();
+    m_bReference = false;
+    m_nReference = 0;
 }
 
 void CRowView::SetFromRow(const CExportRow& row) {
     Reset(row.m_cells.size());
+    m_bReference = row.HasReference();
+    m_nReference = row.GetReference();
     for (std::uint32_t nCell : row.GetUsedCells()) {
         const CExportCell& cell = row.m_cells[nCell];
         Touch(nCell);
@@ -97,11 +101,12 @@ void CRowSpool::Clear() {
 }
 
 void CRowSpool::Append(const CExportRow& row) {
-    // A row: the length of its entry (32 bits), the number of cells that hold something,
-    // then for each of them its position, its number of sub-cells, its value and the values
-    // of its sub-cells.
+    // A row: the length of its entry (32 bits), its raw reference value plus one (0: none),
+    // the number of cells that hold something, then for each of them its position, its
+    // number of sub-cells, its value and the values of its sub-cells.
     const std::size_t nStart = m_memory.size();
     m_memory.append(4, '\0');
+    PutVarint(m_memory, row.HasReference() ? std::uint64_t{row.GetReference()} + 1 : 0);
     std::uint64_t nUsed = 0;
     for (std::uint32_t nCell : row.GetUsedCells()) {
         nUsed += row.m_cells[nCell].IsFree() ? 0 : 1;
@@ -251,8 +256,14 @@ const char* CRowSpool::DecodeRow(const char* p, const char* pEnd, std::size_t nC
     pEnd = p + nLength;
 
     view.Reset(nCells);
+    std::uint64_t nReference = 0;
     std::uint64_t nUsed = 0;
-    bool bOk = GetVarint(p, pEnd, nUsed);
+    bool bOk = GetVarint(p, pEnd, nReference) && nReference <= std::uint64_t{0xFFFFFFFF} + 1 &&
+               GetVarint(p, pEnd, nUsed);
+    if (bOk && nReference != 0) {
+        view.m_bReference = true;
+        view.m_nReference = static_cast<std::uint32_t>(nReference - 1);
+    }
     for (std::uint64_t k = 0; bOk && k < nUsed; ++k) {
         std::uint64_t nCell = 0;
         std::uint64_t nSub = 0;

@@ -30,6 +30,9 @@ class CRowView {
     std::string_view GetSubCell(std::size_t nCell, std::uint32_t i) const {
         return m_subValues[m_subStarts[nCell] + i];
     }
+    // The row's raw reference value, when a message started it.
+    bool HasReference() const { return m_bReference; }
+    std::uint32_t GetReference() const { return m_nReference; }
 
   private:
     friend class CRowSpool;
@@ -40,6 +43,8 @@ class CRowView {
     std::vector<std::uint32_t> m_subStarts;
     std::vector<std::string_view> m_subValues;
     std::vector<std::uint32_t> m_touched;
+    std::uint32_t m_nReference = 0;
+    bool m_bReference = false;
 };
 
 class CRowSpool {
