@@ -49,6 +49,9 @@ class CTableReader {
     // The number of rows, the last one included.
     std::uint64_t GetRowCount() const;
 
+    // Goes back before the first row, for a sink that reads the table more than once (to
+    // choose column types, say).
+    void Rewind();
     // Moves to the next row; false after the last. Throws std::runtime_error when rows kept
     // in the temporary file cannot be read back.
     bool NextRow();

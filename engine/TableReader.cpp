@@ -26,3 +26,8 @@ bool CTableReader::NextRow() {
     }
     return false;
 }
+
+void CTableReader::Rewind() {
+    m_rows.Rewind();
+    m_bLastRowRead = false;
+}

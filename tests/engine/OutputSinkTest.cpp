@@ -42,6 +42,13 @@ class CRecordingSink : public IOutputSink {
             Field(strLine, strName);
         }
         m_lines.push_back(strLine);
+        // A first pass counts the rows; the second keeps them.
+        std::uint64_t nCounted = 0;
+        while (table.NextRow()) {
+            ++nCounted;
+        }
+        EXPECT_EQ(nCounted, m_nRowCount);
+        table.Rewind();
         while (table.NextRow()) {
             strLine.clear();
             for (std::size_t c = 0; c < table.GetColumnCount(); ++c) {
