@@ -11,7 +11,8 @@ etched line is drawn two pixels thick (a dark and a light line), so it gets at l
 
 Controls are written in this order: first the decorations (picture, etched lines, group
 boxes), which lie under everything and take no mouse input, then the other controls in
-template order. The tab order follows the template order.
+template order. The tab order follows the template order. Push buttons are auto-default ones,
+so that Return and Enter press the focused button.
 
 Run it from anywhere: python3 resources/dialogs/make-dialogs.py
 """
@@ -158,7 +159,8 @@ def control_xml(kind, control_id, name, text, rect, options):
     if kind in ("button", "radio", "check"):
         out += string_prop("text", text)
     if kind == "button":
-        out += prop("autoDefault", "<bool>false</bool>")
+        # Return and Enter press a focused button (Qt does so for auto-default buttons only).
+        out += prop("autoDefault", "<bool>true</bool>")
     if kind == "label":
         out += string_prop("text", text)
         out += prop("textFormat", "<enum>Qt::PlainText</enum>")

@@ -32,6 +32,25 @@ const std::uint64_t LONG_LOG_ZEROS = std::uint64_t{32} << 30;
 // How long a test waits for a conversion's end, in milliseconds.
 const int CONVERSION_TIMEOUT_MS = 120000;
 
+// Notes the application's override cursor when the worker tells its outcome (on the
+// worker's thread, while the window's thread waits for it), then tells the window.
+class CCursorAtDone : public IConversionObserver {
+  public:
+    explicit CCursorAtDone(IConversionObserver* pNext) : m_pNext(pNext) {}
+    void OnConvertDone(ConversionResult nResult) override {
+        const QCursor* pCursor = QApplication::overrideCursor();
+        m_nShape = pCursor ? pCursor->shape() : Qt::BitmapCursor;
+        m_bTold = true;
+        m_pNext->OnConvertDone(nResult);
+    }
+    bool m_bTold = false;
+    // BitmapCursor: no override cursor.
+    Qt::CursorShape m_nShape = Qt::BitmapCursor;
+
+  private:
+    IConversionObserver* m_pNext;
+};
+
 struct COutcomeCase {
     const char* pszStatus;
     const char* pszMessage;
@@ -315,9 +334,17 @@ void CConversionTest::CloseWhileRunningWritesTheRowsReadAndDestroysTheWindow() {
     WaitForProgressPast(nMessagesEnd);
     const std::string strOutput = OutputPath();
     COstrell* pWindow = m_pTest->Driver().Window();
+    CConvertDonePoster poster(pWindow);
+    CCursorAtDone cursorAtDone(&poster);
+    pWindow->GetJob().SetObserver(&cursorAtDone);
 
-    // The close box: the conversion stops and is waited for before the window goes.
+    // The close box: the conversion stops and is waited for, under the busy cursor, before
+    // the window goes.
+    QVERIFY(QApplication::overrideCursor() == nullptr);
     QVERIFY(pWindow->close());
+    QVERIFY(cursorAtDone.m_bTold);
+    QCOMPARE(cursorAtDone.m_nShape, Qt::WaitCursor);
+    QVERIFY(QApplication::overrideCursor() == nullptr);
     QVERIFY(m_pTest->Viewer().m_pExportWindow == nullptr);
     QVERIFY(!pWindow->GetJob().IsRunning());
     const CCsvOutput csv = ReadCsvOutput(strOutput);

@@ -104,7 +104,7 @@ void CSettingsTest::SavedSettingsRestoreBothPages() {
     QCOMPARE(saveRequest.m_strFilter,
              std::string("Data Conversion Configuration Files (*.rnf)|*.rnf||"));
     QCOMPARE(saveRequest.m_strInitialFolder, strInitialFolder);
-    QCOMPARE(saveRequest.m_strDefaultExtension, std::string());
+    QCOMPARE(saveRequest.m_strDefaultExtension, std::string("rnf"));
     QCOMPARE(saveRequest.m_strFileName, std::string());
     QVERIFY(saveRequest.m_nFlags & FILE_DIALOG_OVERWRITE_PROMPT);
     QVERIFY(saveRequest.m_nFlags & FILE_DIALOG_HIDE_READ_ONLY);
@@ -124,6 +124,7 @@ void CSettingsTest::SavedSettingsRestoreBothPages() {
     QCOMPARE(loadRequest.m_strTitle, std::string("Load Conversion Settings"));
     QCOMPARE(loadRequest.m_strFilter, saveRequest.m_strFilter);
     QCOMPARE(loadRequest.m_strInitialFolder, strInitialFolder);
+    QCOMPARE(loadRequest.m_strDefaultExtension, std::string("rnf"));
     QVERIFY(m_pTest->Messages().Shown().empty());
     QCOMPARE(driver.CurrentPage(), 0);
     QCOMPARE(driver.CheckedTreeItems(),
