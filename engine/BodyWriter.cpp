@@ -108,7 +108,12 @@ unsigned HelperCount(const CRowSpool& rows) {
 }  // namespace
 
 void WriteSpooledRows(CRowSpool& rows, std::size_t nCells, const CColumnPlan& plan,
-                      CTextOutputFile& output) {
+                      CTextOutputFile& output, std::atomic<std::uint64_t>* pWritten) {
+    auto countWritten = [pWritten](std::size_t nBytes) {
+        if (pWritten) {
+            pWritten->fetch_add(nBytes, std::memory_order_relaxed);
+        }
+    };
     rows.Rewind();
     const unsigned nHelpers = HelperCount(rows);
     if (nHelpers == 0) {
@@ -119,6 +124,7 @@ void WriteSpooledRows(CRowSpool& rows, std::size_t nCells, const CColumnPlan& pl
             strText.clear();
             formatter.AppendChunk(strRows, nCells, strText);
             output.WriteRaw(strText);
+            countWritten(strRows.size());
         }
         return;
     }
@@ -155,6 +161,7 @@ void WriteSpooledRows(CRowSpool& rows, std::size_t nCells, const CColumnPlan& pl
             std::rethrow_exception(pChunk->pError);
         }
         output.WriteRaw(pChunk->strText);
+        countWritten(pChunk->strRows.size());
         free.push_back(pChunk);
     }
 }

@@ -3,13 +3,16 @@
 // finished ones; the lines come out exactly as one thread would write them.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 
 #include "engine/ColumnPlan.h"
 #include "engine/RowSpool.h"
 #include "platform/TextOutputFile.h"
 
 // Writes every row of the spool (from its start) to the file. Throws what reading the spool
-// throws; a failed write is left in the file's state.
+// throws; a failed write is left in the file's state. pWritten, when given, counts the bytes
+// of encoded rows whose lines have been written (up to the spool's GetByteCount).
 void WriteSpooledRows(CRowSpool& rows, std::size_t nCells, const CColumnPlan& plan,
-                      CTextOutputFile& output);
+                      CTextOutputFile& output, std::atomic<std::uint64_t>* pWritten = nullptr);

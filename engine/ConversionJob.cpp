@@ -31,6 +31,15 @@ void CConversionJob::GetProgress(std::uint64_t& nPosition, std::uint64_t& nEnd) 
     nEnd = m_nProgressEnd.load(std::memory_order_relaxed);
 }
 
+CConversionJob::ProgressPhase CConversionJob::GetProgressPhase() const {
+    return static_cast<ProgressPhase>(m_nProgressPhase.load(std::memory_order_relaxed));
+}
+
+void CConversionJob::GetWriteProgress(std::uint64_t& nWritten, std::uint64_t& nTotal) const {
+    nTotal = m_nWriteTotal.load(std::memory_order_relaxed);
+    nWritten = m_nWrittenBytes.load(std::memory_order_relaxed);
+}
+
 void CConversionJob::PostConvertDone(ConversionResult nResult) {
     if (m_pObserver) {
         m_pObserver->OnConvertDone(nResult);

@@ -97,6 +97,13 @@ class CConversionJob {
     void SetPlacementThreadFromBytes(std::uint64_t nBytes) { m_nPlacementThreadBytes = nBytes; }
     // How far the running job has read: the byte position and the end of the log.
     void GetProgress(std::uint64_t& nPosition, std::uint64_t& nEnd) const;
+    // The phase of the running job: reading the log (how far: GetProgress), then writing
+    // the CSV body (how far: GetWriteProgress). Reading from the start of each job.
+    enum ProgressPhase { PROGRESS_READING = 0, PROGRESS_WRITING = 1 };
+    ProgressPhase GetProgressPhase() const;
+    // How far the body is written: the bytes of converted rows written and their total
+    // (both 0 before the writing phase).
+    void GetWriteProgress(std::uint64_t& nWritten, std::uint64_t& nTotal) const;
 
     // ---- Job control ----
 
@@ -206,6 +213,9 @@ class CConversionJob {
     // placement thread's reads of the members around them do not bounce.
     alignas(64) std::atomic<std::uint64_t> m_nProgressPosition{0};
     std::atomic<std::uint64_t> m_nProgressEnd{0};
+    std::atomic<int> m_nProgressPhase{PROGRESS_READING};
+    std::atomic<std::uint64_t> m_nWrittenBytes{0};
+    std::atomic<std::uint64_t> m_nWriteTotal{0};
     alignas(64) char m_progressPadding = 0;
 
     // Working state of a job, built at its start.

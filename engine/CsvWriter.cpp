@@ -58,7 +58,9 @@ void CConversionJob::WriteBody() {
 
     CColumnPlan plan;
     plan.Build(m_columnNames, m_layout);
-    WriteSpooledRows(m_rows, m_layout.GetCellCount(), plan, m_outputFile);
+    m_nWriteTotal.store(m_rows.GetByteCount(), std::memory_order_relaxed);
+    m_nProgressPhase.store(PROGRESS_WRITING, std::memory_order_relaxed);
+    WriteSpooledRows(m_rows, m_layout.GetCellCount(), plan, m_outputFile, &m_nWrittenBytes);
     if (m_pCurrentRow) {
         CRowView view;
         view.SetFromRow(*m_pCurrentRow);

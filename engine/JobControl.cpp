@@ -16,6 +16,9 @@ void CConversionJob::StartConversion() {
     m_pWorkerThread.store(nullptr);
     m_nProgressPosition.store(0, std::memory_order_relaxed);
     m_nProgressEnd.store(0, std::memory_order_relaxed);
+    m_nProgressPhase.store(PROGRESS_READING, std::memory_order_relaxed);
+    m_nWrittenBytes.store(0, std::memory_order_relaxed);
+    m_nWriteTotal.store(0, std::memory_order_relaxed);
     m_strAppFolder = GetAppFolder();
 
     StartFirstRow();

@@ -1,5 +1,6 @@
 #include "plugin/Ostrell1.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -104,7 +105,16 @@ void COstrell::Close() {
     }
     m_bClosing = true;
     m_job.m_stopEvent.SetEvent();
+    // The window does not answer while it waits for a running worker: the busy cursor says
+    // so.
+    const bool bBusy = m_job.IsRunning();
+    if (bBusy) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
     m_job.WaitForWorker();
+    if (bBusy) {
+        QApplication::restoreOverrideCursor();
+    }
     if (m_pViewer && m_pViewer->m_pExportWindow == this) {
         m_pViewer->m_pExportWindow = nullptr;
     }

@@ -34,7 +34,7 @@ class COstrell : public QWidget, private ISummaryPageWindow {
     COstrell& operator=(const COstrell&) = delete;
 
     // Ends the window: stops a running conversion and waits for it (the rows read so far
-    // are written), clears the viewer's reference and destroys the window.
+    // are written) under the busy cursor, clears the viewer's reference and destroys the window.
     void Close();
 
     // ---- Job control ----

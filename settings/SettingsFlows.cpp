@@ -15,12 +15,16 @@ const char* const CAPTION = "Convert Data";
 const char* const SAVE_TITLE = "Save Conversion Settings";
 const char* const LOAD_TITLE = "Load Conversion Settings";
 const char* const SETTINGS_FOLDER = "Data Converter Files/";
+// A name typed without an extension gets it, so that the load dialog's filter shows the
+// file that was saved.
+const char* const SETTINGS_EXTENSION = "rnf";
 
 }  // namespace
 
 CFileDialogRequest MakeSettingsFileDialogRequest(FileDialogKind nKind) {
     CFileDialogRequest request;
     request.m_nKind = nKind;
+    request.m_strDefaultExtension = SETTINGS_EXTENSION;
     request.m_nFlags = FILE_DIALOG_HIDE_READ_ONLY | FILE_DIALOG_OVERWRITE_PROMPT;
     request.m_strFilter = SETTINGS_FILE_FILTER;
     std::string strAppFolder = GetAppFolder();

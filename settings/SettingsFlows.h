@@ -13,7 +13,7 @@ extern const char* const
 extern const char* const SETTINGS_SAVE_ERROR_TEXT;  // "Cannot Save Data Conversion Settings"
 extern const char* const SETTINGS_LOAD_ERROR_TEXT;  // "Cannot Load Data Conversion Settings"
 
-// The request of either file dialog: the filter, no default extension and no file name, the
+// The request of either file dialog: the filter, the default extension "rnf", no file name, the
 // hide-read-only and overwrite-prompt flags, <app>/Data Converter Files/ as initial folder,
 // and "Save Conversion Settings" or "Load Conversion Settings" as title.
 CFileDialogRequest MakeSettingsFileDialogRequest(FileDialogKind nKind);

@@ -13,6 +13,11 @@ Controls are written in this order: first the decorations (picture, etched lines
 boxes), which lie under everything and take no mouse input, then the other controls in
 template order. The tab order follows the template order.
 
+A label may be laid out wider than its template rectangle ("fit", into free room beside it,
+and "align" right where it grows to the left): the templates' widths were made for a narrow
+font, and the pages take the machine's sans-serif font, whose texts must fit whole. Push buttons are auto-default ones,
+so that Return and Enter press the focused button.
+
 Run it from anywhere: python3 resources/dialogs/make-dialogs.py
 """
 
@@ -51,7 +56,8 @@ SELECT_PAGE = {
         ("tree", 22011, "tree22011", "", (103, 32, 194, 129), {}),
         ("button", 22029, "button22029", "Load Settings", (89, 175, 50, 14), {}),
         ("picture", None, "picture", "", (14, 20, 69, 141), {}),
-        ("label", None, "labelSelectParameters", "Select Parameters:", (103, 20, 62, 8), {}),
+        ("label", None, "labelSelectParameters", "Select Parameters:", (103, 20, 62, 8),
+         {"fit": (103, 20, 194, 8)}),
         ("button", 22006, "button22006", "Convert Data", (263, 175, 50, 14), {"disabled": True}),
         ("vline", None, "lineVertical", "", (88, 20, 1, 142), {}),
         ("hline", None, "lineHorizontal", "", (89, 169, 226, 1), {}),
@@ -66,7 +72,8 @@ REFERENCE_PAGE = {
         ("radio", 22012, "radio22012", "Message Index", (98, 34, 69, 10), {}),
         ("radio", 22013, "radio22013", "UE Time Stamp", (98, 62, 67, 10), {}),
         ("radio", 22014, "radio22014", "SFN (Diag Counter)", (98, 48, 78, 10), {}),
-        ("label", 22016, "label22016", "Format:", (173, 73, 24, 8), {}),
+        ("label", 22016, "label22016", "Format:", (173, 73, 24, 8),
+         {"fit": (160, 73, 41, 8), "align": "right"}),
         ("combo", 22015, "combo22015", "", (203, 69, 84, 30),
          {"items": ["Tessaly Time (Slow)", "Tessaly Time (Fast)", "Marroq Time", "Ticks"]}),
         ("group", None, "groupLimits", "Set Start and End Limits", (93, 95, 213, 68), {}),
@@ -92,19 +99,20 @@ SUMMARY_PAGE = {
     "controls": [
         ("button", 22006, "button22006", "Convert Data", (205, 175, 50, 14), {}),
         ("button", 22009, "button22009", "<  Back", (89, 175, 50, 14), {}),
-        ("label", 22022, "label22022", "Start Point:", (95, 118, 35, 8), {}),
-        ("label", 22024, "label22024", "", (187, 118, 53, 8), {}),
-        ("label", 22023, "label22023", "End Point:", (95, 137, 35, 8), {}),
-        ("label", 22025, "label22025", "", (187, 137, 53, 8), {}),
-        ("label", 22027, "label22027", "Reference Parameter:", (95, 101, 73, 8), {}),
-        ("label", 22028, "label22028", "", (187, 101, 101, 8), {}),
+        ("label", 22022, "label22022", "Start Point:", (95, 118, 35, 8), {"fit": (95, 118, 90, 8)}),
+        ("label", 22024, "label22024", "", (187, 118, 53, 8), {"fit": (187, 118, 123, 8)}),
+        ("label", 22023, "label22023", "End Point:", (95, 137, 35, 8), {"fit": (95, 137, 90, 8)}),
+        ("label", 22025, "label22025", "", (187, 137, 53, 8), {"fit": (187, 137, 123, 8)}),
+        ("label", 22027, "label22027", "Reference Parameter:", (95, 101, 73, 8),
+         {"fit": (95, 101, 90, 8)}),
+        ("label", 22028, "label22028", "", (187, 101, 101, 8), {"fit": (187, 101, 123, 8)}),
         ("list", 22026, "list22026", "", (95, 33, 193, 60), {}),
         ("button", 22030, "button22030", "Save Settings", (263, 175, 50, 14), {}),
         ("label", None, "labelSelectedParameters", "Selected Parameters:", (95, 21, 106, 8), {}),
         ("button", 22032, "button22032", "Cancel", (147, 175, 50, 14), {}),
         ("hline", None, "lineHorizontal", "", (89, 169, 226, 1), {}),
         ("hline", None, "lineLabels", "", (90, 111, 225, 1), {}),
-        ("label", None, "labelStatus", "Status:", (95, 154, 35, 8), {}),
+        ("label", None, "labelStatus", "Status:", (95, 154, 35, 8), {"fit": (95, 154, 90, 8)}),
         ("label", 22033, "label22033", "", (187, 154, 123, 8), {}),
         ("picture", None, "picture", "", (14, 29, 69, 141), {}),
         ("vline", None, "lineVertical", "", (89, 29, 1, 143), {}),
@@ -138,7 +146,7 @@ def string_prop(name, text):
 
 
 def control_xml(kind, control_id, name, text, rect, options):
-    x, y, cx, cy = rect
+    x, y, cx, cy = options.get("fit", rect)
     if kind == "combo":
         cy = CLOSED_COMBO_HEIGHT
     left, top, width, height = to_pixels(x, y, cx, cy)
@@ -146,7 +154,9 @@ def control_xml(kind, control_id, name, text, rect, options):
         height = max(height, ETCHED_THICKNESS)
     if kind == "vline":
         width = max(width, ETCHED_THICKNESS)
-    comment = f" dialog units {x}, {y}, {rect[2]}, {rect[3]}"
+    comment = f" dialog units {rect[0]}, {rect[1]}, {rect[2]}, {rect[3]}"
+    if "fit" in options:
+        comment += f", laid out at {x}, {y}, {cx}, {cy}"
     if control_id is not None:
         comment = f" control {control_id}," + comment
     out = f"  <!--{comment} -->\n"
@@ -158,11 +168,13 @@ def control_xml(kind, control_id, name, text, rect, options):
     if kind in ("button", "radio", "check"):
         out += string_prop("text", text)
     if kind == "button":
-        out += prop("autoDefault", "<bool>false</bool>")
+        # Return and Enter press a focused button (Qt does so for auto-default buttons only).
+        out += prop("autoDefault", "<bool>true</bool>")
     if kind == "label":
         out += string_prop("text", text)
         out += prop("textFormat", "<enum>Qt::PlainText</enum>")
-        out += prop("alignment", "<set>Qt::AlignLeft|Qt::AlignTop</set>")
+        horizontal = "Qt::AlignRight" if options.get("align") == "right" else "Qt::AlignLeft"
+        out += prop("alignment", f"<set>{horizontal}|Qt::AlignTop</set>")
     if kind == "picture":
         out += prop("pixmap", f"<pixmap>{PICTURE}</pixmap>")
         out += prop("alignment", "<set>Qt::AlignLeft|Qt::AlignTop</set>")

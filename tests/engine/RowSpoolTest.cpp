@@ -1,6 +1,7 @@
 // Finished rows survive the trip through memory and the temporary file unchanged.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
 
@@ -120,9 +121,12 @@ TEST(RowSpool, ChunkedWritingGivesTheRowsInOrder) {
 
     CTextOutputFile output;
     ASSERT_TRUE(output.Open(dir.File("body.csv")));
-    WriteSpooledRows(spool, 4, plan, output);
+    // The count of written bytes (the job's progress while it writes) reaches the total.
+    std::atomic<std::uint64_t> nWritten{0};
+    WriteSpooledRows(spool, 4, plan, output, &nWritten);
     ASSERT_TRUE(output.Close());
     EXPECT_TRUE(ReadFileBytes(dir.File("body.csv")) == strExpected);
+    EXPECT_EQ(nWritten.load(), spool.GetByteCount());
 }
 
 }  // namespace

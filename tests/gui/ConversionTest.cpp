@@ -2,6 +2,9 @@
 // with its status, messages and file, the question to open the file, the limits reaching
 // the job, "Break" (twice) and a stop event from another thread in the middle of a long log,
 // closing the window while a conversion runs, and the progress bar.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
@@ -9,7 +12,10 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <QElapsedTimer>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -19,6 +25,7 @@
 #include "tests/gui/support/GuiTestWindow.h"
 #include "tests/gui/support/RecordingShell.h"
 #include "tests/gui/support/TestLogs.h"
+#include "wizard/model/SummaryPageModel.h"
 #include "wizard/pages/ConversionProgress.h"
 #include "wizard/pages/OstrellView.h"
 
@@ -31,6 +38,71 @@ const char* const OPEN_ERROR = "An error has occured while trying to open the sp
 const std::uint64_t LONG_LOG_ZEROS = std::uint64_t{32} << 30;
 // How long a test waits for a conversion's end, in milliseconds.
 const int CONVERSION_TIMEOUT_MS = 120000;
+
+// Notes the application's override cursor when the worker tells its outcome (on the
+// worker's thread, while the window's thread waits for it), then tells the window.
+class CCursorAtDone : public IConversionObserver {
+  public:
+    explicit CCursorAtDone(IConversionObserver* pNext) : m_pNext(pNext) {}
+    void OnConvertDone(ConversionResult nResult) override {
+        const QCursor* pCursor = QApplication::overrideCursor();
+        m_nShape = pCursor ? pCursor->shape() : Qt::BitmapCursor;
+        m_bTold = true;
+        m_pNext->OnConvertDone(nResult);
+    }
+    bool m_bTold = false;
+    // BitmapCursor: no override cursor.
+    Qt::CursorShape m_nShape = Qt::BitmapCursor;
+
+  private:
+    IConversionObserver* m_pNext;
+};
+
+// The read end of a pipe into which a job writes its CSV: the job waits while the pipe is
+// full. Whatever happens to the test, the pipe is read to its end before it goes, so that
+// the job can finish.
+class CPipeReader {
+  public:
+    explicit CPipeReader(const std::string& strPath)
+        : m_nFd(::open(strPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {}
+    ~CPipeReader() {
+        ReadToEnd();
+        if (m_nFd >= 0) {
+            ::close(m_nFd);
+        }
+    }
+    CPipeReader(const CPipeReader&) = delete;
+    CPipeReader& operator=(const CPipeReader&) = delete;
+
+    bool IsOpen() const { return m_nFd >= 0; }
+    // Reads until the writer has closed the pipe (events go on meanwhile); calls onRead after
+    // every read. False when that did not happen in time.
+    bool ReadToEnd(const std::function<void()>& onRead = {}) {
+        QElapsedTimer timer;
+        timer.start();
+        char buffer[1 << 16];
+        while (m_nFd >= 0 && timer.elapsed() < CONVERSION_TIMEOUT_MS) {
+            const ssize_t nRead = ::read(m_nFd, buffer, sizeof buffer);
+            if (nRead == 0) {
+                return true;
+            }
+            if (nRead > 0) {
+                m_data.append(buffer, static_cast<std::size_t>(nRead));
+                if (onRead) {
+                    onRead();
+                }
+            } else {
+                QTest::qWait(1);
+            }
+        }
+        return false;
+    }
+    const QByteArray& Data() const { return m_data; }
+
+  private:
+    int m_nFd;
+    QByteArray m_data;
+};
 
 struct COutcomeCase {
     const char* pszStatus;
@@ -57,6 +129,7 @@ class CConversionTest : public QObject {
     void UnknownCompletionCodeRestoresTheButtonsOnly();
     void CompletionDuringAMessageBoxWaitsUntilItCloses();
     void ConvertWithoutSelectionStartsNothing();
+    void ProgressCoversReadingThenWritingAndRefreshEmptiesIt();
 
   private:
     // The window on the summary page, for the log at strLog.
@@ -315,9 +388,17 @@ void CConversionTest::CloseWhileRunningWritesTheRowsReadAndDestroysTheWindow() {
     WaitForProgressPast(nMessagesEnd);
     const std::string strOutput = OutputPath();
     COstrell* pWindow = m_pTest->Driver().Window();
+    CConvertDonePoster poster(pWindow);
+    CCursorAtDone cursorAtDone(&poster);
+    pWindow->GetJob().SetObserver(&cursorAtDone);
 
-    // The close box: the conversion stops and is waited for before the window goes.
+    // The close box: the conversion stops and is waited for, under the busy cursor, before
+    // the window goes.
+    QVERIFY(QApplication::overrideCursor() == nullptr);
     QVERIFY(pWindow->close());
+    QVERIFY(cursorAtDone.m_bTold);
+    QCOMPARE(cursorAtDone.m_nShape, Qt::WaitCursor);
+    QVERIFY(QApplication::overrideCursor() == nullptr);
     QVERIFY(m_pTest->Viewer().m_pExportWindow == nullptr);
     QVERIFY(!pWindow->GetJob().IsRunning());
     const CCsvOutput csv = ReadCsvOutput(strOutput);
@@ -389,6 +470,50 @@ void CConversionTest::CompletionDuringAMessageBoxWaitsUntilItCloses() {
                                        QString::fromLatin1(OPEN_QUESTION)}));
     ExpectIdle();
     QVERIFY(m_pShell->Opened().empty());
+}
+
+void CConversionTest::ProgressCoversReadingThenWritingAndRefreshEmptiesIt() {
+    // The CSV goes into a pipe that the test reads only later: once the pipe and the file's
+    // buffer are full, the job waits in the middle of writing its body (megabytes of rows).
+    const std::string strLog = m_pTest->AppFolder().File("cells.qlg");
+    WriteServingCellLog(strLog, 300000);
+    const std::string strPipe = m_pTest->AppFolder().File("output.csv");
+    QCOMPARE(::mkfifo(strPipe.c_str(), 0600), 0);
+    CPipeReader pipe(strPipe);
+    QVERIFY(pipe.IsOpen());
+    OpenSummary(strLog);
+    CExportWindowDriver& driver = m_pTest->Driver();
+    driver.Window()->GetJob().SetOutputPath(strPipe);
+    auto* pBar = driver.Control<QProgressBar>(22008, "progressConversion");
+    Convert();
+
+    // The second phase is told in the status; the bar is past reading but not full.
+    QTRY_COMPARE_WITH_TIMEOUT(driver.SummaryLabel("label22033"),
+                              QString::fromLatin1(SUMMARY_WRITING_TEXT), CONVERSION_TIMEOUT_MS);
+    QTest::qWait(3 * CConversionProgress::PROGRESS_INTERVAL_MS);
+    QCOMPARE(driver.Control<QPushButton>(22008, "button22032")->text(), QStringLiteral("Break"));
+    QVERIFY2(pBar->value() >= CConversionProgress::READING_RANGE &&
+                 pBar->value() < CConversionProgress::PROGRESS_RANGE,
+             qPrintable(QString::number(pBar->value())));
+
+    // Reading the pipe lets the job end; only then is the bar full.
+    bool bFullTooEarly = false;
+    QVERIFY(pipe.ReadToEnd([&] {
+        bFullTooEarly = bFullTooEarly || pBar->value() == CConversionProgress::PROGRESS_RANGE;
+    }));
+    QVERIFY(!bFullTooEarly);
+    WaitForOutcome();
+    QCOMPARE(driver.SummaryLabel("label22033"), QStringLiteral("Conversion completed"));
+    QCOMPARE(pBar->value(), CConversionProgress::PROGRESS_RANGE);
+    QVERIFY(pipe.Data().size() > (2 << 20));
+    QVERIFY(pipe.Data().endsWith("\"299999\",\"119\"\r\n"));
+
+    // Back and Next refill the page: the bar is empty again.
+    driver.Click(22008, "button22009");
+    driver.Click(22005, "button22007");
+    QCOMPARE(driver.CurrentPage(), 2);
+    QCOMPARE(pBar->value(), 0);
+    QCOMPARE(driver.SummaryLabel("label22033"), QString());
 }
 
 QTEST_MAIN(CConversionTest)

@@ -22,6 +22,34 @@ const char* const ORDER = "End point value must be greater or equal to start poi
 
 enum Focus { FOCUS_UNCHANGED, FOCUS_START, FOCUS_END };
 
+// How the cursor gets to the start of a limit field before typing.
+enum CursorStart { CURSOR_HOME, CURSOR_CLICK_LEFT_EDGE, CURSOR_ALL_SELECTED };
+
+// The input positions of a line edit's input mask ('9' and 'N'; a backslash makes the next
+// character a fixed one).
+QList<int> InputPositions(const QString& inputMask) {
+    QList<int> positions;
+    int nShown = 0;
+    for (int i = 0; i < inputMask.size() && inputMask[i] != QLatin1Char(';'); ++i, ++nShown) {
+        if (inputMask[i] == QLatin1Char('\\')) {
+            ++i;
+        } else if (inputMask[i] == QLatin1Char('9') || inputMask[i] == QLatin1Char('N')) {
+            positions.append(nShown);
+        }
+    }
+    return positions;
+}
+
+// What a masked field shows after the keys were typed from its start over the text it
+// showed: each key in the next input position.
+QString TypedIntoMask(const QLineEdit* pEdit, QString shown, const QString& keys) {
+    const QList<int> positions = InputPositions(pEdit->inputMask());
+    for (int i = 0; i < keys.size() && i < positions.size(); ++i) {
+        shown[positions[i]] = keys[i];
+    }
+    return shown;
+}
+
 const char* const RADIOS[] = {"radio22012", "radio22013", "radio22014"};
 
 }  // namespace
@@ -39,6 +67,8 @@ class CReferencePageTest : public QObject {
     void ReferenceChangesClearTheLimitsAndResetTheFields();
     void FormatChangesKeepTheCheckBoxesAndResetTheFields();
     void MaskedFieldsTakeOnlyTheirCharacters();
+    void TypedCharactersLandInTheInputPositions_data();
+    void TypedCharactersLandInTheInputPositions();
     void WholeDisplayedTextsReachTheSummary_data();
     void WholeDisplayedTextsReachTheSummary();
     void FormatListHoldsTheFourClockFormats();
@@ -84,8 +114,14 @@ void CReferencePageTest::SetLimit(const char* pszCheckBox, QLineEdit* pEdit, boo
         return;
     }
     driver.Click(22005, pszCheckBox);
-    if (!text.isEmpty()) {
-        driver.Type(pEdit, text);
+    if (text.isEmpty()) {
+        return;
+    }
+    const QString before = pEdit->displayText();
+    driver.Type(pEdit, text);
+    // Every key reached the field: in order into the input positions of a masked one.
+    if (!pEdit->inputMask().isEmpty()) {
+        QCOMPARE(pEdit->displayText(), TypedIntoMask(pEdit, before, text));
     }
 }
 
@@ -195,6 +231,9 @@ void CReferencePageTest::ChecksOfTheEntries() {
     ChooseReference(reference, format);
     SetLimit("check22018", driver.StartEdit(), startOn, startKeys);
     SetLimit("check22019", driver.EndEdit(), endOn, endKeys);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
     const QString startShown = driver.StartEdit()->displayText();
     const QString endShown = driver.EndEdit()->displayText();
 
@@ -336,6 +375,70 @@ void CReferencePageTest::MaskedFieldsTakeOnlyTheirCharacters() {
     QCOMPARE(driver.StartEdit()->displayText(), QStringLiteral("0x0000"));
     driver.Type(driver.StartEdit(), QStringLiteral("zQ9a"));
     QCOMPARE(driver.StartEdit()->displayText(), QStringLiteral("0xzQ9a"));
+}
+
+void CReferencePageTest::TypedCharactersLandInTheInputPositions_data() {
+    QTest::addColumn<int>("reference");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("cursorStart");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("expected");
+    // A key equal to a fixed character ("0" of "0x") still goes to an input position.
+    QTest::newRow("sfn after Home")
+        << 2 << -1 << int(CURSOR_HOME) << QStringLiteral("00ff") << QStringLiteral("0x00ff");
+    QTest::newRow("sfn after a click at the left edge")
+        << 2 << -1 << int(CURSOR_CLICK_LEFT_EDGE) << QStringLiteral("00ff")
+        << QStringLiteral("0x00ff");
+    QTest::newRow("sfn over the whole text selected")
+        << 2 << -1 << int(CURSOR_ALL_SELECTED) << QStringLiteral("01fF")
+        << QStringLiteral("0x01fF");
+    QTest::newRow("slow time after a click at the left edge")
+        << 1 << 0 << int(CURSOR_CLICK_LEFT_EDGE) << QStringLiteral("0001250000")
+        << QStringLiteral("00:01.250.000");
+    QTest::newRow("fast time over the whole text selected")
+        << 1 << 1 << int(CURSOR_ALL_SELECTED) << QStringLiteral("01020030045")
+        << QStringLiteral("01:02.003.004.5");
+    QTest::newRow("marroq time after Home")
+        << 1 << 2 << int(CURSOR_HOME) << QStringLiteral("00000000001")
+        << QStringLiteral("00:00.000.000.1");
+}
+
+void CReferencePageTest::TypedCharactersLandInTheInputPositions() {
+    QFETCH(int, reference);
+    QFETCH(int, format);
+    QFETCH(int, cursorStart);
+    QFETCH(QString, keys);
+    QFETCH(QString, expected);
+    OpenReferencePage();
+    CExportWindowDriver& driver = m_pTest->Driver();
+    ChooseReference(reference, format);
+    driver.Click(22005, "check22018");
+    QLineEdit* pEdit = driver.StartEdit();
+    pEdit->setFocus();
+    switch (cursorStart) {
+        case CURSOR_HOME:
+            QTest::keyClick(pEdit, Qt::Key_End);
+            QTest::keyClick(pEdit, Qt::Key_Home);
+            break;
+        case CURSOR_CLICK_LEFT_EDGE:
+            QTest::keyClick(pEdit, Qt::Key_End);
+            QTest::mouseClick(pEdit, Qt::LeftButton, Qt::NoModifier,
+                              QPoint(1, pEdit->height() / 2));
+            break;
+        default:
+            pEdit->selectAll();
+            break;
+    }
+    if (cursorStart != CURSOR_ALL_SELECTED) {
+        QCOMPARE(pEdit->cursorPosition(), 0);
+    }
+    QTest::keyClicks(pEdit, keys);
+    QCOMPARE(pEdit->displayText(), expected);
+
+    // The summary shows the limit as typed.
+    driver.Click(22005, "button22007");
+    QCOMPARE(driver.CurrentPage(), 2);
+    QCOMPARE(driver.SummaryLabel("label22024"), expected);
 }
 
 void CReferencePageTest::WholeDisplayedTextsReachTheSummary_data() {

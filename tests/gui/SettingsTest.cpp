@@ -1,14 +1,22 @@
 // Saving and loading the wizard's settings from the real window, through an answered file
 // dialog: the dialogs' requests, both pages restored, a failed load resetting both pages,
 // and the checks that come before a save.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 
+#include "plugin/QtFileDialogPresenter.h"
 #include "tests/gui/support/AnsweringFileDialog.h"
 #include "tests/gui/support/GuiTestWindow.h"
 #include "wizard/pages/OstrellView.h"
@@ -17,6 +25,39 @@ namespace {
 
 const QString SERVING_CELL = QStringLiteral("Serving Cell Measurement");
 const QString BUFFER_STATUS = QStringLiteral("Uplink Buffer Status");
+
+// Once the application shows a modal QFileDialog, runs act on it (from the dialog's own
+// event loop). Gives up after five seconds.
+void WhenFileDialogShown(std::function<void(QFileDialog*)> act) {
+    auto pTimer = std::make_shared<QElapsedTimer>();
+    pTimer->start();
+    auto pPoll = std::make_shared<std::function<void()>>();
+    *pPoll = [act, pTimer, pPoll] {
+        auto* pDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (pDialog && pDialog->isVisible()) {
+            act(pDialog);
+        } else if (pTimer->elapsed() < 5000) {
+            QTimer::singleShot(10, *pPoll);
+        } else {
+            *pPoll = nullptr;
+        }
+    };
+    QTimer::singleShot(0, *pPoll);
+}
+
+// The names the dialog's file list shows in its folder.
+QStringList ShownFiles(const QFileDialog* pDialog) {
+    QStringList names;
+    const auto* pList = pDialog->findChild<QListView*>(QStringLiteral("listView"));
+    if (!pList || !pList->model()) {
+        return names;
+    }
+    const QModelIndex root = pList->rootIndex();
+    for (int i = 0; i < pList->model()->rowCount(root); ++i) {
+        names.append(pList->model()->index(i, 0, root).data().toString());
+    }
+    return names;
+}
 
 }  // namespace
 
@@ -34,6 +75,7 @@ class CSettingsTest : public QObject {
     void StoredNoneTextsShowInUnmaskedFields();
     void SaveChecksThePagesFirst();
     void SaveThatCannotWriteIsReported();
+    void QtDialogSavesATypedNameWithTheExtensionAndLoadShowsIt();
 
   private:
     // Page 0 with the two leaves checked, then page 1 with UE Time Stamp (Fast) and a start
@@ -104,7 +146,7 @@ void CSettingsTest::SavedSettingsRestoreBothPages() {
     QCOMPARE(saveRequest.m_strFilter,
              std::string("Data Conversion Configuration Files (*.rnf)|*.rnf||"));
     QCOMPARE(saveRequest.m_strInitialFolder, strInitialFolder);
-    QCOMPARE(saveRequest.m_strDefaultExtension, std::string());
+    QCOMPARE(saveRequest.m_strDefaultExtension, std::string("rnf"));
     QCOMPARE(saveRequest.m_strFileName, std::string());
     QVERIFY(saveRequest.m_nFlags & FILE_DIALOG_OVERWRITE_PROMPT);
     QVERIFY(saveRequest.m_nFlags & FILE_DIALOG_HIDE_READ_ONLY);
@@ -124,6 +166,7 @@ void CSettingsTest::SavedSettingsRestoreBothPages() {
     QCOMPARE(loadRequest.m_strTitle, std::string("Load Conversion Settings"));
     QCOMPARE(loadRequest.m_strFilter, saveRequest.m_strFilter);
     QCOMPARE(loadRequest.m_strInitialFolder, strInitialFolder);
+    QCOMPARE(loadRequest.m_strDefaultExtension, std::string("rnf"));
     QVERIFY(m_pTest->Messages().Shown().empty());
     QCOMPARE(driver.CurrentPage(), 0);
     QCOMPARE(driver.CheckedTreeItems(),
@@ -263,6 +306,46 @@ void CSettingsTest::SaveThatCannotWriteIsReported() {
     QCOMPARE(shown[0].m_strCaption, std::string("Convert Data"));
     QCOMPARE(shown[0].m_nIcon, MSGBOX_ICON_NONE);
     QCOMPARE(m_pTest->Driver().CurrentPage(), 2);
+}
+
+void CSettingsTest::QtDialogSavesATypedNameWithTheExtensionAndLoadShowsIt() {
+    CQtFileDialogPresenter qtDialog;
+    IFileDialogPresenter* pPrevious = SetFileDialogPresenter(&qtDialog);
+    const std::string strFolder = m_pTest->AppFolder().GetConverterFolder();
+    std::ofstream(strFolder + "other.txt") << "not settings";
+    MakeChoices();
+
+    // "name" typed into the save dialog.
+    WhenFileDialogShown([](QFileDialog* pDialog) {
+        auto* pName = pDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        pName->setText(QStringLiteral("name"));
+        QTest::keyClick(pName, Qt::Key_Return);
+    });
+    m_pTest->Driver().Click(22008, "button22030");
+    QVERIFY(std::filesystem::is_regular_file(strFolder + "name.rnf"));
+    QVERIFY(!std::filesystem::exists(strFolder + "name"));
+    QVERIFY(m_pTest->Messages().Shown().empty());
+
+    // The load dialog's filter shows it (and not the other file); choosing it loads it.
+    CExportWindowDriver& driver = m_pTest->Driver();
+    driver.Click(22008, "button22009");
+    driver.Click(22005, "button22010");
+    driver.ToggleTreeItem(SERVING_CELL, QStringLiteral("RSRP Index"));
+    QStringList shown;
+    WhenFileDialogShown([&shown](QFileDialog* pDialog) {
+        (void)QTest::qWaitFor([&] { return !ShownFiles(pDialog).isEmpty(); }, 5000);
+        shown = ShownFiles(pDialog);
+        auto* pName = pDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        pName->setText(QStringLiteral("name.rnf"));
+        QTest::keyClick(pName, Qt::Key_Return);
+    });
+    driver.Click(22004, "button22029");
+    SetFileDialogPresenter(pPrevious);
+    QCOMPARE(shown, QStringList({QStringLiteral("name.rnf")}));
+    QVERIFY(m_pTest->Messages().Shown().empty());
+    QCOMPARE(driver.CheckedTreeItems(),
+             QStringList({SERVING_CELL + QStringLiteral("\\RSRP Index"),
+                          BUFFER_STATUS + QStringLiteral("\\Buffer Size")}));
 }
 
 QTEST_MAIN(CSettingsTest)

@@ -70,7 +70,7 @@ TEST_F(SettingsFlows, BothDialogsAskForSettingsFilesInTheConvertedFilesFolder) {
         EXPECT_EQ(request.m_strTitle, titles[i]);
         EXPECT_EQ(request.m_strFilter, "Data Conversion Configuration Files (*.rnf)|*.rnf||");
         EXPECT_EQ(request.m_strInitialFolder, m_app.OutputFolder());
-        EXPECT_EQ(request.m_strDefaultExtension, "");
+        EXPECT_EQ(request.m_strDefaultExtension, "rnf");
         EXPECT_EQ(request.m_strFileName, "");
         EXPECT_EQ(request.m_nFlags, FILE_DIALOG_HIDE_READ_ONLY | FILE_DIALOG_OVERWRITE_PROMPT);
     }

@@ -8,6 +8,7 @@
 
 const char* const SUMMARY_CANCEL_TEXT = "Cancel";
 const char* const SUMMARY_BREAK_TEXT = "Break";
+const char* const SUMMARY_WRITING_TEXT = "Converting... writing the CSV file";
 
 namespace {
 
@@ -55,6 +56,7 @@ CSummaryPageModel::CSummaryPageModel(CWizardModel& wizard)
     : m_wizard(wizard), m_strCancelText(SUMMARY_CANCEL_TEXT) {}
 
 void CSummaryPageModel::Refresh() {
+    ++m_nRefreshCount;
     FillParameterList();
     const CReferencePageModel& referencePage = m_wizard.GetReferencePage();
     m_strReference = referencePage.GetReferenceName();

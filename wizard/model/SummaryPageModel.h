@@ -38,6 +38,8 @@ class ISummaryPageWindow {
 
 extern const char* const SUMMARY_CANCEL_TEXT;  // "Cancel"
 extern const char* const SUMMARY_BREAK_TEXT;   // "Break"
+// The status while a running job writes its CSV file, after "Converting...".
+extern const char* const SUMMARY_WRITING_TEXT;  // "Converting... writing the CSV file"
 
 class CSummaryPageModel {
   public:
@@ -66,6 +68,9 @@ class CSummaryPageModel {
     // "Cancel" while idle, "Break" while a conversion runs.
     const std::string& GetCancelButtonText() const { return m_strCancelText; }
     bool IsRunning() const { return m_strCancelText == SUMMARY_BREAK_TEXT; }
+    // How many times the page was refilled (Refresh); a view empties what it shows of the
+    // last run (its progress) when this changes.
+    std::uint64_t GetRefreshCount() const { return m_nRefreshCount; }
 
     // The status text and the message of an outcome code ("Conversion completed" and
     // "Conversion ended successfully" for CONVERT_OK, and so on); null for another code.
@@ -111,6 +116,7 @@ class CSummaryPageModel {
     bool m_bRunButtonsEnabled = true;
     bool m_bCancelEnabled = true;
     std::string m_strCancelText;
+    std::uint64_t m_nRefreshCount = 0;
 
     CConversionJob* m_pJob = nullptr;
     ISummaryPageWindow* m_pWindow = nullptr;

@@ -1,8 +1,22 @@
 #include "wizard/pages/ConversionProgress.h"
 
 #include <QProgressBar>
+#include <algorithm>
 
 #include "engine/ConversionJob.h"
+
+namespace {
+
+// nDone / nTotal of nRange, exact for any size; nTotal is not 0.
+int ScaleFraction(std::uint64_t nDone, std::uint64_t nTotal, int nRange) {
+    if (nDone > nTotal) {
+        nDone = nTotal;
+    }
+    const long double dFraction = static_cast<long double>(nDone) / nTotal;
+    return static_cast<int>(dFraction * nRange);
+}
+
+}  // namespace
 
 CConversionProgress::CConversionProgress(QProgressBar* pBar) : QObject(pBar), m_pBar(pBar) {
     m_pBar->setRange(0, PROGRESS_RANGE);
@@ -13,6 +27,7 @@ CConversionProgress::CConversionProgress(QProgressBar* pBar) : QObject(pBar), m_
 
 void CConversionProgress::Start() {
     m_pBar->setValue(0);
+    m_bWriting = false;
     if (m_pJob) {
         m_timer.start();
     }
@@ -22,25 +37,48 @@ void CConversionProgress::Stop(bool bCompleted) {
     m_timer.stop();
     if (bCompleted) {
         m_pBar->setValue(PROGRESS_RANGE);
-    } else {
-        Update();
+    } else if (m_pJob) {
+        // How far the log was converted before the job stopped or failed.
+        ShowReading();
     }
+    m_bWriting = false;
+}
+
+void CConversionProgress::Reset() {
+    m_timer.stop();
+    m_bWriting = false;
+    m_pBar->setValue(0);
 }
 
 void CConversionProgress::Update() {
     if (!m_pJob) {
         return;
     }
+    if (m_pJob->GetProgressPhase() == CConversionJob::PROGRESS_WRITING) {
+        if (!m_bWriting) {
+            m_bWriting = true;
+            if (m_onWriting) {
+                m_onWriting();
+            }
+        }
+        std::uint64_t nWritten = 0;
+        std::uint64_t nTotal = 0;
+        m_pJob->GetWriteProgress(nWritten, nTotal);
+        const int nWriting =
+            nTotal == 0 ? 0 : ScaleFraction(nWritten, nTotal, PROGRESS_RANGE - READING_RANGE);
+        // Full only when the job has ended (Stop): the file is being closed until then.
+        m_pBar->setValue(std::min(READING_RANGE + nWriting, PROGRESS_RANGE - 1));
+        return;
+    }
+    ShowReading();
+}
+
+void CConversionProgress::ShowReading() {
     std::uint64_t nPosition = 0;
     std::uint64_t nEnd = 0;
     m_pJob->GetProgress(nPosition, nEnd);
     if (nEnd == 0) {
         return;
     }
-    if (nPosition > nEnd) {
-        nPosition = nEnd;
-    }
-    // Exact for any log size: position / end in tenths of a percent.
-    const long double dFraction = static_cast<long double>(nPosition) / nEnd;
-    m_pBar->setValue(static_cast<int>(dFraction * PROGRESS_RANGE));
+    m_pBar->setValue(ScaleFraction(nPosition, nEnd, READING_RANGE));
 }

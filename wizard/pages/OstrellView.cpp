@@ -65,6 +65,11 @@ void COstrellView::CloseWindow() {
 void COstrellView::OnPageChanged(int nPage) {
     if (nPage >= 0 && nPage < m_wndTabs->count()) {
         m_wndTabs->setCurrentIndex(nPage);
+        // The focus goes where a user starts on the page; Tab then follows the template.
+        QWidget* const pStart[] = {m_pSelectPage->GetStartControl(),
+                                   m_pReferencePage->GetStartControl(),
+                                   m_pSummaryPage->GetStartControl()};
+        pStart[nPage]->setFocus(Qt::OtherFocusReason);
     }
     window()->setWindowTitle(ToQString(m_model.GetCaption()));
 }

@@ -4,7 +4,7 @@
 #include <QWidget>
 
 void ApplyDialogFont(QWidget* pPage) {
-    QFont font(QStringLiteral("DejaVu Sans Condensed"));
+    QFont font(QStringLiteral("Sans Serif"));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(10);
     pPage->setFont(font);

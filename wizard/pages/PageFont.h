@@ -1,5 +1,6 @@
-// The font of the wizard's pages: a condensed sans serif, 10 pixels high, whose texts fit
-// the controls laid out by the 6 x 13 base units of the dialog templates.
+// The font of the wizard's pages: the machine's sans-serif font (as fontconfig chooses it),
+// 10 pixels high. The page templates leave every text room for the wider sans-serif fonts,
+// so no particular font needs to be installed.
 #pragma once
 
 class QWidget;

@@ -90,7 +90,10 @@ void CParamTreeBinder::RefreshCheckStates() {
 }
 
 void CParamTreeBinder::AddItem(CParamTreeItem* pItem, QTreeWidgetItem* pParent) {
-    auto* pWidgetItem = new QTreeWidgetItem(QStringList(ToQString(pItem->GetText())));
+    const QString text = ToQString(pItem->GetText());
+    auto* pWidgetItem = new QTreeWidgetItem(QStringList(text));
+    // The whole name, also where it is wider than the tree.
+    pWidgetItem->setToolTip(0, text);
     pWidgetItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     pWidgetItem->setCheckState(0, Qt::Unchecked);
     if (pParent) {

@@ -6,6 +6,7 @@
 
 #include "wizard/pages/OstrellView.h"
 #include "wizard/pages/PageCancel.h"
+#include "wizard/pages/PageDefaultButton.h"
 #include "wizard/pages/PageFont.h"
 #include "wizard/pages/TextCodec.h"
 
@@ -33,6 +34,7 @@ CReferencePage::CReferencePage(COstrellView* pView, QWidget* pTabs)
     connect(m_pUi->button22010, &QPushButton::clicked, this, &CReferencePage::OnBack);
     connect(m_pUi->button2, &QPushButton::clicked, this, &CReferencePage::OnCancel);
     ConnectCancelCommand(this, [this] { OnCancel(); });
+    ConnectDefaultButton(this, m_pUi->button22007);
 
     Model().SetMessageOwner(this);
     Model().SetListener(this);
@@ -49,6 +51,11 @@ QLineEdit* CReferencePage::GetStartEdit() const {
 
 QLineEdit* CReferencePage::GetEndEdit() const {
     return m_pUi->edit22021;
+}
+
+QWidget* CReferencePage::GetStartControl() const {
+    QAbstractButton* pChecked = m_pReferenceGroup->checkedButton();
+    return pChecked ? static_cast<QWidget*>(pChecked) : m_pUi->radio22012;
 }
 
 CReferencePageModel& CReferencePage::Model() const {

@@ -23,6 +23,9 @@ class CReferencePage : public QWidget, private IReferencePageListener {
     CReferencePage(COstrellView* pView, QWidget* pTabs);
     ~CReferencePage() override;
 
+    // Where the focus goes when the page is shown: the reference choice (its checked
+    // button, or the first one when none is checked).
+    QWidget* GetStartControl() const;
     QLineEdit* GetStartEdit() const;
     QLineEdit* GetEndEdit() const;
 

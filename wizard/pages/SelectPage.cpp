@@ -3,8 +3,10 @@
 #include "ui_Dialog22004.h"
 
 #include "settings/SettingsFlows.h"
+#include "wizard/pages/LongTexts.h"
 #include "wizard/pages/OstrellView.h"
 #include "wizard/pages/PageCancel.h"
+#include "wizard/pages/PageDefaultButton.h"
 #include "wizard/pages/PageFont.h"
 #include "wizard/pages/ParamTreeBinder.h"
 
@@ -13,16 +15,22 @@ CSelectPage::CSelectPage(COstrellView* pView, QWidget* pTabs)
     ApplyDialogFont(this);
     m_pUi->setupUi(this);
     setObjectName(QStringLiteral("page22004"));
+    ShowWholeTexts(m_pUi->tree22011);
     m_pTreeBinder = new CParamTreeBinder(m_pView->GetModel().GetTree(), m_pUi->tree22011);
     connect(m_pUi->button22003, &QPushButton::clicked, this, &CSelectPage::OnNext);
     connect(m_pUi->button22029, &QPushButton::clicked, this, &CSelectPage::OnLoadSettings);
     connect(m_pUi->button2, &QPushButton::clicked, this, &CSelectPage::OnCancel);
     ConnectCancelCommand(this, [this] { OnCancel(); });
+    ConnectDefaultButton(this, m_pUi->button22003);
 }
 
 CSelectPage::~CSelectPage() = default;
 
 QTreeWidget* CSelectPage::GetTreeControl() const {
+    return m_pUi->tree22011;
+}
+
+QWidget* CSelectPage::GetStartControl() const {
     return m_pUi->tree22011;
 }
 

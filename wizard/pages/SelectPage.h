@@ -23,6 +23,8 @@ class CSelectPage : public QWidget {
 
     // The tree control 22011.
     QTreeWidget* GetTreeControl() const;
+    // Where the focus goes when the page is shown: the tree.
+    QWidget* GetStartControl() const;
     // The disabled "Convert Data" button 22006.
     QPushButton* GetConvertButton() const;
     CParamTreeBinder& GetTreeBinder() const { return *m_pTreeBinder; }

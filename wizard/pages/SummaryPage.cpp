@@ -9,8 +9,10 @@
 #include "settings/SettingsFlows.h"
 #include "wizard/pages/ConversionProgress.h"
 #include "wizard/pages/DialogUnits.h"
+#include "wizard/pages/LongTexts.h"
 #include "wizard/pages/OstrellView.h"
 #include "wizard/pages/PageCancel.h"
+#include "wizard/pages/PageDefaultButton.h"
 #include "wizard/pages/PageFont.h"
 #include "wizard/pages/TextCodec.h"
 
@@ -19,6 +21,7 @@ CSummaryPage::CSummaryPage(COstrellView* pView, QWidget* pTabs)
     ApplyDialogFont(this);
     m_pUi->setupUi(this);
     setObjectName(QStringLiteral("page22008"));
+    ShowWholeTexts(m_pUi->list22026);
 
     // Under the status, between it and the etched line above the buttons.
     m_pProgressBar = new QProgressBar(this);
@@ -26,12 +29,14 @@ CSummaryPage::CSummaryPage(COstrellView* pView, QWidget* pTabs)
     m_pProgressBar->setGeometry(MapDialogRect(95, 163, 215, 5));
     m_pProgressBar->setTextVisible(false);
     m_pProgress = new CConversionProgress(m_pProgressBar);
+    m_pProgress->SetWritingStarted([this] { ShowModel(); });
 
     connect(m_pUi->button22009, &QPushButton::clicked, this, &CSummaryPage::OnBack);
     connect(m_pUi->button22006, &QPushButton::clicked, this, &CSummaryPage::OnConvert);
     connect(m_pUi->button22030, &QPushButton::clicked, this, &CSummaryPage::OnSaveSettings);
     connect(m_pUi->button22032, &QPushButton::clicked, this, &CSummaryPage::OnCancel);
     ConnectCancelCommand(this, [this] { OnCancel(); });
+    ConnectDefaultButton(this, m_pUi->button22006);
 
     Model().SetMessageOwner(this);
     Model().SetListener(this);
@@ -49,6 +54,10 @@ void CSummaryPage::SetProgressSource(const CConversionJob* pJob) {
 void CSummaryPage::OnConversionEnded(std::int32_t nCode) {
     m_pProgress->Stop(nCode == CONVERT_OK);
     Model().OnConversionEnded(nCode);
+}
+
+QWidget* CSummaryPage::GetStartControl() const {
+    return m_pUi->button22006;
 }
 
 CSummaryPageModel& CSummaryPage::Model() const {
@@ -77,6 +86,10 @@ void CSummaryPage::OnCancel() {
 
 void CSummaryPage::ShowModel() {
     const CSummaryPageModel& model = Model();
+    if (model.GetRefreshCount() != m_nShownRefresh) {
+        m_nShownRefresh = model.GetRefreshCount();
+        m_pProgress->Reset();
+    }
     QStringList lines;
     for (const std::string& strLine : model.GetParameterLines()) {
         lines.append(ToQString(strLine));
@@ -88,11 +101,18 @@ void CSummaryPage::ShowModel() {
     if (shown != lines) {
         m_pUi->list22026->clear();
         m_pUi->list22026->addItems(lines);
+        for (int i = 0; i < m_pUi->list22026->count(); ++i) {
+            QListWidgetItem* pItem = m_pUi->list22026->item(i);
+            pItem->setToolTip(pItem->text());
+        }
     }
     m_pUi->label22028->setText(ToQString(model.GetReferenceText()));
     m_pUi->label22024->setText(ToQString(model.GetStartPointText()));
     m_pUi->label22025->setText(ToQString(model.GetEndPointText()));
-    m_pUi->label22033->setText(ToQString(model.GetStatusText()));
+    // While the job writes its file the status says so.
+    m_pUi->label22033->setText(model.IsRunning() && m_pProgress->IsWriting()
+                                   ? QString::fromLatin1(SUMMARY_WRITING_TEXT)
+                                   : ToQString(model.GetStatusText()));
 
     const bool bRunButtons = model.IsRunButtonsEnabled();
     m_pUi->button22009->setEnabled(bRunButtons);

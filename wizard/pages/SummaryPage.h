@@ -32,6 +32,8 @@ class CSummaryPage : public QWidget, private ISummaryPageListener {
     void OnConversionEnded(std::int32_t nCode);
 
     QProgressBar* GetProgressBar() const { return m_pProgressBar; }
+    // Where the focus goes when the page is shown: "Convert Data".
+    QWidget* GetStartControl() const;
 
   private:
     CSummaryPageModel& Model() const;
@@ -48,4 +50,5 @@ class CSummaryPage : public QWidget, private ISummaryPageListener {
     QProgressBar* m_pProgressBar = nullptr;
     CConversionProgress* m_pProgress = nullptr;
     bool m_bShownRunning = false;
+    std::uint64_t m_nShownRefresh = 0;
 };

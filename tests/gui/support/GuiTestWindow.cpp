@@ -4,6 +4,8 @@
 
 CGuiTestWindow::CGuiTestWindow() = default;
 
+CGuiTestWindow::CGuiTestWindow(const std::string& strCatalogue) : m_appFolder(strCatalogue) {}
+
 CGuiTestWindow::~CGuiTestWindow() {
     if (m_viewer.m_pExportWindow) {
         static_cast<COstrell*>(m_viewer.m_pExportWindow)->Close();

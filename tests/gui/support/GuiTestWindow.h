@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "host/Viewer.h"
 #include "tests/gui/support/ExportWindowDriver.h"
@@ -12,6 +13,8 @@
 class CGuiTestWindow {
   public:
     CGuiTestWindow();
+    // With this catalogue file in the application folder instead of the sample one.
+    explicit CGuiTestWindow(const std::string& strCatalogue);
     ~CGuiTestWindow();
     CGuiTestWindow(const CGuiTestWindow&) = delete;
     CGuiTestWindow& operator=(const CGuiTestWindow&) = delete;
