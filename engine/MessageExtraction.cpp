@@ -1,5 +1,7 @@
 // Telling what kind of message a record holds, finding the selected parameters it carries,
 // and cutting their values out of it. The layout of the data is decoder/MessageFrame.h's.
+#include <algorithm>
+
 #include "decoder/MessageFrame.h"
 #include "engine/ConversionJob.h"
 #include "engine/ReferenceText.h"
@@ -39,12 +41,12 @@ int CConversionJob::FindNextParam(const CParamCandidates* pCandidates, int nPrev
     if (!pCandidates) {
         return -1;
     }
-    for (std::uint32_t nParam : *pCandidates) {
-        if (static_cast<int>(nParam) > nPrevious) {
-            return static_cast<int>(nParam);
-        }
-    }
-    return -1;
+    // The positions are in selection order: the next one is found by halving, so that a
+    // message with many selected parameters costs no more than its values.
+    auto it = nPrevious < 0 ? pCandidates->begin()
+                            : std::upper_bound(pCandidates->begin(), pCandidates->end(),
+                                               static_cast<std::uint32_t>(nPrevious));
+    return it == pCandidates->end() ? -1 : static_cast<int>(*it);
 }
 
 int CConversionJob::ExtractDiagValues(const CLogMessage& message, CMessageParams& located,
