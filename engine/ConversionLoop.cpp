@@ -34,18 +34,7 @@ bool CConversionJob::PassesLimits(const CLogMessage& message, MessageKind nKind)
     if (!m_bStartLimit && !m_bEndLimit) {
         return true;
     }
-    std::uint32_t nValue = 0;
-    switch (m_nReferenceKind) {
-        case REF_MESSAGE_INDEX:
-            nValue = GetMessageIndexRef(message);
-            break;
-        case REF_SFN_DIAG:
-            nValue = GetSfnDiagRef(message);
-            break;
-        default:
-            nValue = GetTimeStampRef(message, nKind);
-            break;
-    }
+    const std::uint32_t nValue = GetReferenceValue(message, nKind);
     if (m_bStartLimit && nValue < m_nStartLimit) {
         return false;
     }
