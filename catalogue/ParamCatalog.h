@@ -41,8 +41,6 @@ class CParamCatalog {
     static bool IsHexNumber(const std::string& str);
     // 'a' to 'f' or 'A' to 'F'.
     static bool IsHexLetter(char c);
-    // The value of a hexadecimal digit, or -1 for any other character.
-    static int HexDigitValue(char c);
 
   private:
     CParamCatalog();

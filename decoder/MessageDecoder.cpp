@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "logfile/LittleEndian.h"
+#include "platform/LittleEndian.h"
 
 namespace {
 

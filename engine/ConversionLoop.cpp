@@ -4,11 +4,12 @@
 #include <atomic>
 #include <thread>
 
+#include "decoder/MessageFrame.h"
 #include "engine/ChunkStage.h"
 #include "engine/ConversionJob.h"
 #include "engine/MessageBatch.h"
 #include "engine/ReferenceText.h"
-#include "logfile/LittleEndian.h"
+#include "platform/LittleEndian.h"
 #include "platform/UsableCores.h"
 
 namespace {
@@ -21,29 +22,19 @@ std::uint32_t CConversionJob::GetMessageIndexRef(const CLogMessage& message) con
 }
 
 std::uint32_t CConversionJob::GetTimeStampRef(const CLogMessage& message, MessageKind nKind) const {
-    return LoadLe32(message.m_pData + (nKind == MSG_KIND_GKI ? 4 : 8));
+    return LoadLe32(message.m_pData +
+                    (nKind == MSG_KIND_GKI ? kGkiTimeStampOffset : kDiagTimeStampOffset));
 }
 
 std::uint16_t CConversionJob::GetSfnDiagRef(const CLogMessage& message) const {
-    return LoadLe16(message.m_pData + 2);
+    return LoadLe16(message.m_pData + kSfnOffset);
 }
 
 bool CConversionJob::PassesLimits(const CLogMessage& message, MessageKind nKind) const {
     if (!m_bStartLimit && !m_bEndLimit) {
         return true;
     }
-    std::uint32_t nValue = 0;
-    switch (m_nReferenceKind) {
-        case REF_MESSAGE_INDEX:
-            nValue = GetMessageIndexRef(message);
-            break;
-        case REF_SFN_DIAG:
-            nValue = GetSfnDiagRef(message);
-            break;
-        default:
-            nValue = GetTimeStampRef(message, nKind);
-            break;
-    }
+    const std::uint32_t nValue = GetReferenceValue(message, nKind);
     if (m_bStartLimit && nValue < m_nStartLimit) {
         return false;
     }

@@ -1,75 +1,52 @@
 // Telling what kind of message a record holds, finding the selected parameters it carries,
-// and cutting their values out of it.
-//
-// Diagnostic frame (frame kind 1): sub-kind u16 at 0 (0 or 4 a diagnostic message, 5, 6, 7 a
-// GKI signal), the SFN counter at 2, the diagnostic ids at 4 and 6, the DIAG payload from 12;
-// a DSP message (a diagnostic message with a carrier's ids) has its 9-bit id at 12, its
-// payload length at 14 and its payload from 16; a GKI frame has its signal bytes from 8 and,
-// for sub-kind 7, a length at 16 that locates the payload. GKI signal record (frame kind 2):
-// the signal bytes from 0. No field is ever read outside the message's data.
+// and cutting their values out of it. The layout of the data is decoder/MessageFrame.h's.
+#include <algorithm>
+
+#include "decoder/MessageFrame.h"
 #include "engine/ConversionJob.h"
 #include "engine/ReferenceText.h"
-#include "logfile/LittleEndian.h"
+#include "platform/LittleEndian.h"
 
 namespace {
 
-// The data each kind is read by.
-constexpr std::int32_t kMinFrame = 8;
-constexpr std::int32_t kMinDiag = 12;
-constexpr std::int32_t kMinDsp = 16;
-constexpr std::int32_t kMinGkiFrame = 12;
-constexpr std::int32_t kMinGkiFrameLong = 20;
-constexpr std::int32_t kMinGkiRecord = 8;
-
 std::uint32_t DiagKeyOf(const std::uint8_t* pData) {
-    return CMessageDictionary::DiagKey(LoadLe16(pData + 4), LoadLe16(pData + 6));
+    return CMessageDictionary::DiagKey(LoadLe16(pData + kDiagId1Offset),
+                                       LoadLe16(pData + kDiagId2Offset));
 }
 
 }  // namespace
 
 MessageKind CConversionJob::ClassifyMessage(const CLogMessage& message) const {
-    const std::uint8_t* pData = message.m_pData;
-    const std::int32_t nLength = message.m_nDataLength;
-    if (!pData || nLength <= 0) {
+    if (message.m_nDataLength <= 0) {
         return MSG_KIND_UNKNOWN;
     }
-    if (message.m_nFrameKind == 1) {
-        if (nLength < kMinFrame) {
+    const CMessageFrame frame =
+        ParseMessageFrame(message.m_nFrameKind, message.m_pData, message.m_nDataLength);
+    switch (frame.nShape) {
+        case FRAME_SHAPE_DIAG:
+            // A diagnostic message with a carrier's ids is always a DSP message.
+            if (m_index.GetCarrier(CMessageDictionary::DiagKey(frame.nId1, frame.nId2)) >= 0) {
+                return message.m_nDataLength >= kMinDspLength ? MSG_KIND_DSP : MSG_KIND_UNKNOWN;
+            }
+            return MSG_KIND_DIAG;
+        case FRAME_SHAPE_GKI_FRAME:
+        case FRAME_SHAPE_GKI_RECORD:
+            return MSG_KIND_GKI;
+        default:
             return MSG_KIND_UNKNOWN;
-        }
-        switch (LoadLe16(pData)) {
-            case 5:
-            case 6:
-                return nLength >= kMinGkiFrame ? MSG_KIND_GKI : MSG_KIND_UNKNOWN;
-            case 7:
-                return nLength >= kMinGkiFrameLong ? MSG_KIND_GKI : MSG_KIND_UNKNOWN;
-            case 0:
-            case 4:
-                // A diagnostic message with a carrier's ids is always a DSP message.
-                if (m_index.GetCarrier(DiagKeyOf(pData)) >= 0) {
-                    return nLength >= kMinDsp ? MSG_KIND_DSP : MSG_KIND_UNKNOWN;
-                }
-                return nLength >= kMinDiag ? MSG_KIND_DIAG : MSG_KIND_UNKNOWN;
-            default:
-                return MSG_KIND_UNKNOWN;
-        }
     }
-    if (message.m_nFrameKind == 2) {
-        return nLength >= kMinGkiRecord ? MSG_KIND_GKI : MSG_KIND_UNKNOWN;
-    }
-    return MSG_KIND_UNKNOWN;
 }
 
 int CConversionJob::FindNextParam(const CParamCandidates* pCandidates, int nPrevious) {
     if (!pCandidates) {
         return -1;
     }
-    for (std::uint32_t nParam : *pCandidates) {
-        if (static_cast<int>(nParam) > nPrevious) {
-            return static_cast<int>(nParam);
-        }
-    }
-    return -1;
+    // The positions are in selection order: the next one is found by halving, so that a
+    // message with many selected parameters costs no more than its values.
+    auto it = nPrevious < 0 ? pCandidates->begin()
+                            : std::upper_bound(pCandidates->begin(), pCandidates->end(),
+                                               static_cast<std::uint32_t>(nPrevious));
+    return it == pCandidates->end() ? -1 : static_cast<int>(*it);
 }
 
 int CConversionJob::ExtractDiagValues(const CLogMessage& message, CMessageParams& located,
@@ -77,8 +54,8 @@ int CConversionJob::ExtractDiagValues(const CLogMessage& message, CMessageParams
     if (!located.bLocated) {
         located.bLocated = true;
         located.pCandidates = m_index.FindDiag(DiagKeyOf(message.m_pData));
-        located.pPayload = message.m_pData + 12;
-        located.nPayloadLength = message.m_nDataLength - 12;
+        located.pPayload = message.m_pData + kDiagPayloadOffset;
+        located.nPayloadLength = message.m_nDataLength - kDiagPayloadOffset;
     }
     return ExtractNextValues(located, values, nPrevious);
 }
@@ -88,12 +65,13 @@ int CConversionJob::ExtractDspValues(const CLogMessage& message, CMessageParams&
     if (!located.bLocated) {
         const std::uint8_t* pData = message.m_pData;
         located.bLocated = true;
-        located.pCandidates =
-            m_index.FindDsp(m_index.GetCarrier(DiagKeyOf(pData)), LoadLe16(pData + 12) & 0x1FF);
+        located.pCandidates = m_index.FindDsp(m_index.GetCarrier(DiagKeyOf(pData)),
+                                              LoadLe16(pData + kDspIdOffset) & kDspIdMask);
         // A DSP length that runs past the data gives no parameter a value.
-        std::int64_t nPayload = LoadLe16(pData + 14);
-        located.pPayload = pData + 16;
-        located.nPayloadLength = 16 + nPayload <= message.m_nDataLength ? nPayload : -1;
+        std::int64_t nPayload = LoadLe16(pData + kDspLengthOffset);
+        located.pPayload = pData + kDspPayloadOffset;
+        located.nPayloadLength =
+            kDspPayloadOffset + nPayload <= message.m_nDataLength ? nPayload : -1;
     }
     return ExtractNextValues(located, values, nPrevious);
 }
@@ -104,22 +82,16 @@ int CConversionJob::ExtractGkiValues(const CLogMessage& message, CMessageParams&
         const std::uint8_t* pData = message.m_pData;
         std::uint32_t nSignalId = 0;
         std::int64_t nOffset = 0;
-        if (message.m_nFrameKind == 2) {
-            nSignalId = m_decoder.GetGkiRecordId(pData[0], pData + 1);
-            nOffset = std::int64_t{m_index.GetSignalHeaderSize()} + 1;
+        if (message.m_nFrameKind == LOG_FRAME_GKI_RECORD) {
+            nSignalId = m_decoder.GetGkiRecordId(pData[0], pData + kGkiRecordSignalWordOffset);
+            nOffset = GetGkiRecordPayloadOffset(m_index.GetSignalHeaderSize());
         } else {
-            std::uint16_t nSubKind = LoadLe16(pData);
-            nSignalId = m_decoder.GetGkiFrameId(nSubKind, pData + 8);
-            if (nSubKind == 5) {
-                nOffset = std::int64_t{m_index.GetSignalHeaderSize()} + 8;
-            } else if (nSubKind == 6) {
-                nOffset = std::int64_t{m_index.GetFrameHeaderSize()} + 8;
-            } else {
-                std::int64_t nAlign = m_index.GetPackingMode() == 2 ? 4 : 2;
-                std::int64_t nLong = LoadLe32(pData + 16);
-                nLong = (nLong + nAlign - 1) / nAlign * nAlign;
-                nOffset = std::int64_t{m_index.GetFrameHeaderSize()} + 20 + nLong;
-            }
+            std::uint16_t nSubKind = LoadLe16(pData + kSubKindOffset);
+            nSignalId = m_decoder.GetGkiFrameId(nSubKind, pData + kGkiSignalOffset);
+            nOffset = GetGkiFramePayloadOffset(
+                nSubKind, nSubKind == kSubKindGkiLong ? LoadLe32(pData + kGkiLongLengthOffset) : 0,
+                m_index.GetSignalHeaderSize(), m_index.GetFrameHeaderSize(),
+                m_index.GetPackingMode());
         }
         located.bLocated = true;
         located.pCandidates = m_index.FindGki(nSignalId);

@@ -3,6 +3,7 @@
 #include "catalogue/ParamCatalog.h"
 
 #include "engine/FormatterLibraries.h"
+#include "platform/HexDigits.h"
 
 namespace {
 
@@ -47,8 +48,8 @@ std::uint16_t GetDspMessageId(const CExportParam& param) {
         i += 2;
     }
     std::uint32_t nValue = 0;
-    for (; i < g.size() && CParamCatalog::HexDigitValue(g[i]) >= 0; ++i) {
-        nValue = (nValue << 4) | static_cast<std::uint32_t>(CParamCatalog::HexDigitValue(g[i]));
+    for (; i < g.size() && HexDigitValue(g[i]) >= 0; ++i) {
+        nValue = (nValue << 4) | static_cast<std::uint32_t>(HexDigitValue(g[i]));
     }
     return static_cast<std::uint16_t>(nValue & 0xFFFF);
 }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/HexDigits.h"
+
 namespace {
 
 constexpr char kDigitPairs[] =
@@ -82,11 +84,10 @@ std::size_t FormatDecimal(std::uint64_t nValue, char* pOut) {
 }
 
 std::size_t FormatSfn(std::uint32_t nCounter, char* pOut) {
-    static const char kHexDigits[] = "0123456789abcdef";
     char digits[8];
     std::size_t n = 0;
     do {
-        digits[n++] = kHexDigits[nCounter & 0xF];
+        digits[n++] = LowerHexDigit(nCounter);
         nCounter >>= 4;
     } while (nCounter != 0);
     while (n < 4) {

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "logfile/LittleEndian.h"
+#include "platform/LittleEndian.h"
 #include "logfile/LogFormat.h"
 
 static_assert(sizeof(off_t) >= 8, "log files of several GB need 64-bit file offsets");

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "logfile/LittleEndian.h"
+#include "platform/LittleEndian.h"
 #include "logfile/LogFormat.h"
 
 namespace {

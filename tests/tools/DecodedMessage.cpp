@@ -1,6 +1,6 @@
 #include "tests/tools/DecodedMessage.h"
 
-#include "logfile/LittleEndian.h"
+#include "platform/LittleEndian.h"
 
 namespace {
 

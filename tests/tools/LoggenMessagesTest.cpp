@@ -8,7 +8,7 @@
 #include <string>
 
 #include "decoder/MessageDecoder.h"
-#include "logfile/LittleEndian.h"
+#include "platform/LittleEndian.h"
 #include "logfile/LogFile.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/DecodedMessage.h"

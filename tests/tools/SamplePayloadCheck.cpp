@@ -1,6 +1,6 @@
 #include "tests/tools/SamplePayloadCheck.h"
 
-#include "logfile/LittleEndian.h"
+#include "platform/LittleEndian.h"
 
 namespace {
 

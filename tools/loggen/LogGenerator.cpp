@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "decoder/MessageFrame.h"
 #include "logfile/LogFormat.h"
 
 namespace {
@@ -169,7 +170,7 @@ std::size_t CLogGenerator::BuildDsp() {
 std::size_t CLogGenerator::BuildGkiFrame(const CGkiMessageKind& kind) {
     auto nSubKind = static_cast<std::uint16_t>(m_random.Between(5, 7));
     // L from 0 to 15, so that both roundings of L meet values that they change.
-    std::uint32_t nLength = nSubKind == 7 ? m_random.Below(16) : 0;
+    std::uint32_t nLength = nSubKind == kSubKindGkiLong ? m_random.Below(16) : 0;
     std::size_t nPayload = WritePayload(kind.nPayload, m_random, m_builder.Payload());
     return m_builder.BuildGkiFrame(m_random, nSubKind, m_clock.GetSfn(), m_clock.GetTimeStamp(),
                                    kind.nSignalId, nLength, nPayload);

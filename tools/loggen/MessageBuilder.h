@@ -1,13 +1,5 @@
 // Composes the data of one message (the bytes after a record's header) in a buffer that is
-// reused for every message.
-//
-//   DIAG      sub-kind 0|4, SFN @2, ids @4 @6, time stamp @8, payload @12
-//   DSP       as DIAG with a carrier's ids; DSP id word @12, payload length @14, payload @16
-//   GKI frame sub-kind 5|6|7, SFN @2, time stamp @4, signal id @8; sub-kind 7: length L @16;
-//             payload @ signal header + 8 (5), frame header + 8 (6),
-//             frame header + 20 + L rounded up to 4 (packing mode 2) or 2 (7)
-//   GKI record signal id byte @0 and word @1, SFN high byte @3, time stamp @4,
-//             payload @ signal header + 1
+// reused for every message, laid out as decoder/MessageFrame.h says.
 //
 // The bytes between the fixed fields and a payload are random. Where small header sizes make
 // a payload overlap the fixed fields, the fixed fields win.

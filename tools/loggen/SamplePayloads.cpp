@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "logfile/LittleEndian.h"
+#include "platform/LittleEndian.h"
 
 namespace {
 

@@ -4,21 +4,14 @@
 #include <string>
 
 #include "decoder/MessageDecoder.h"
-#include "logfile/LittleEndian.h"
+#include "decoder/MessageFrame.h"
 #include "logfile/LogFormat.h"
 #include "logfile/LogMessage.h"
+#include "platform/LittleEndian.h"
 
 namespace {
 
 const char* const CARRIER_NAMES[] = {"HAL__IPC__IPC_SEND", "HAL__IPC__PLP_MSG"};
-
-// Shortest data of each kind of message (shorter ones are not converted either).
-constexpr std::int32_t MIN_FRAME = 8;
-constexpr std::int32_t MIN_DIAG = 12;
-constexpr std::int32_t MIN_DSP = 16;
-constexpr std::int32_t MIN_GKI_FRAME = 12;
-constexpr std::int32_t MIN_GKI_FRAME_LONG = 20;
-constexpr std::int32_t MIN_GKI_RECORD = 8;
 
 QString FromStd(const std::string& str) {
     return QString::fromLocal8Bit(str.c_str());
@@ -63,52 +56,51 @@ QString GkiName(std::uint32_t nSignalId) {
 
 void DescribeDiagnosticFrame(const CLogMessage& message, CRecordDescription& description) {
     const std::uint8_t* p = message.m_pData;
-    const std::int32_t nLength = message.m_nDataLength;
+    const CMessageFrame frame = ParseMessageFrame(message.m_nFrameKind, p, message.m_nDataLength);
     QString* columns = description.m_columns;
-    if (nLength < MIN_FRAME) {
+    if (message.m_nDataLength < kMinFrameLength) {
         return;
     }
-    const std::uint16_t nSubKind = LoadLe16(p);
-    columns[RECORD_COLUMN_SFN] = Hex(LoadLe16(p + 2), 4);
-    if ((nSubKind == 0 || nSubKind == 4) && nLength >= MIN_DIAG) {
-        const std::uint16_t nId1 = LoadLe16(p + 4);
-        const std::uint16_t nId2 = LoadLe16(p + 6);
-        columns[RECORD_COLUMN_TIME_STAMP] = QString::number(LoadLe32(p + 8));
-        if (const char* pszCarrier = FindCarrier(nId1, nId2)) {
-            if (nLength >= MIN_DSP) {
+    columns[RECORD_COLUMN_SFN] = Hex(frame.nSfn, 4);
+    if (frame.nShape == FRAME_SHAPE_DIAG) {
+        columns[RECORD_COLUMN_TIME_STAMP] = QString::number(frame.nTimeStamp);
+        if (const char* pszCarrier = FindCarrier(frame.nId1, frame.nId2)) {
+            if (message.m_nDataLength >= kMinDspLength) {
                 columns[RECORD_COLUMN_KIND] = QStringLiteral("DSP");
-                columns[RECORD_COLUMN_MESSAGE] =
-                    QString::fromLatin1(pszCarrier) + Hex(LoadLe16(p + 12) & 0x1FF, 4);
+                columns[RECORD_COLUMN_MESSAGE] = QString::fromLatin1(pszCarrier) +
+                                                 Hex(LoadLe16(p + kDspIdOffset) & kDspIdMask, 4);
             }
             return;
         }
         columns[RECORD_COLUMN_KIND] = QStringLiteral("DIAG");
         std::string strName;
-        GetDecoder().GetDiagName(nId1, nId2, strName, 0);
+        GetDecoder().GetDiagName(frame.nId1, frame.nId2, strName, 0);
         columns[RECORD_COLUMN_MESSAGE] =
-            strName.empty() ? QStringLiteral("(ids %1 %2)").arg(Hex(nId1, 4), Hex(nId2, 4))
-                            : FromStd(strName);
+            strName.empty()
+                ? QStringLiteral("(ids %1 %2)").arg(Hex(frame.nId1, 4), Hex(frame.nId2, 4))
+                : FromStd(strName);
         return;
     }
-    const bool bGki = ((nSubKind == 5 || nSubKind == 6) && nLength >= MIN_GKI_FRAME) ||
-                      (nSubKind == 7 && nLength >= MIN_GKI_FRAME_LONG);
-    if (bGki) {
+    if (frame.nShape == FRAME_SHAPE_GKI_FRAME) {
         columns[RECORD_COLUMN_KIND] = QStringLiteral("GKI");
-        columns[RECORD_COLUMN_TIME_STAMP] = QString::number(LoadLe32(p + 4));
-        columns[RECORD_COLUMN_MESSAGE] = GkiName(GetDecoder().GetGkiFrameId(nSubKind, p + 8));
+        columns[RECORD_COLUMN_TIME_STAMP] = QString::number(frame.nTimeStamp);
+        columns[RECORD_COLUMN_MESSAGE] =
+            GkiName(GetDecoder().GetGkiFrameId(frame.nSubKind, p + kGkiSignalOffset));
     }
 }
 
 void DescribeGkiRecord(const CLogMessage& message, CRecordDescription& description) {
     const std::uint8_t* p = message.m_pData;
-    if (message.m_nDataLength < MIN_GKI_RECORD) {
+    const CMessageFrame frame = ParseMessageFrame(message.m_nFrameKind, p, message.m_nDataLength);
+    if (frame.nShape != FRAME_SHAPE_GKI_RECORD) {
         return;
     }
     QString* columns = description.m_columns;
     columns[RECORD_COLUMN_KIND] = QStringLiteral("GKI");
-    columns[RECORD_COLUMN_SFN] = Hex(LoadLe16(p + 2), 4);
-    columns[RECORD_COLUMN_TIME_STAMP] = QString::number(LoadLe32(p + 4));
-    columns[RECORD_COLUMN_MESSAGE] = GkiName(GetDecoder().GetGkiRecordId(p[0], p + 1));
+    columns[RECORD_COLUMN_SFN] = Hex(frame.nSfn, 4);
+    columns[RECORD_COLUMN_TIME_STAMP] = QString::number(frame.nTimeStamp);
+    columns[RECORD_COLUMN_MESSAGE] =
+        GkiName(GetDecoder().GetGkiRecordId(p[0], p + kGkiRecordSignalWordOffset));
 }
 
 QString DataBytes(const CLogMessage& message) {

@@ -1,6 +1,7 @@
 #include "wizard/model/LimitText.h"
 
 #include "catalogue/ParamCatalog.h"
+#include "platform/HexDigits.h"
 
 namespace {
 
@@ -44,12 +45,12 @@ std::uint32_t ReadHexNumber(std::string_view text) {
         ++i;
     }
     if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
-        i + 2 < text.size() && CParamCatalog::HexDigitValue(text[i + 2]) >= 0) {
+        i + 2 < text.size() && HexDigitValue(text[i + 2]) >= 0) {
         i += 2;
     }
     std::uint64_t nValue = 0;
     for (; i < text.size(); ++i) {
-        int nDigit = CParamCatalog::HexDigitValue(text[i]);
+        int nDigit = HexDigitValue(text[i]);
         if (nDigit < 0) {
             break;
         }
