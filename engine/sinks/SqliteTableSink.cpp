@@ -139,10 +139,9 @@ bool CSqliteTableSink::WriteTable(CTableReader& table, std::string& strError) {
     std::vector<bool> anyValue(nColumns, false);
     std::vector<std::string_view> fields;
     while (table.NextRow()) {
-        if (!m_pColumns->IsRowKept(table)) {
+        if (!m_pColumns->ReadRow(table, fields)) {
             continue;
         }
-        m_pColumns->ReadRow(table, fields);
         for (std::size_t c = nReference; c < nColumns; ++c) {
             if (fields[c].empty() || !allInteger[c]) {
                 continue;
@@ -227,10 +226,9 @@ bool CSqliteTableSink::InsertRows(CTableReader& table, std::string& strError) {
     const std::size_t nReference = m_pColumns->GetReferenceColumnCount();
     std::vector<std::string_view> fields;
     while (table.NextRow()) {
-        if (!m_pColumns->IsRowKept(table)) {
+        if (!m_pColumns->ReadRow(table, fields)) {
             continue;
         }
-        m_pColumns->ReadRow(table, fields);
         if (table.HasReference()) {
             insert.BindInt(1, table.GetReference());
             if (nReference == 2) {

@@ -20,27 +20,25 @@ CTidyColumns::CTidyColumns(std::int32_t nReferenceKind, std::int32_t nTimeFormat
     }
 }
 
-bool CTidyColumns::IsRowKept(const CTableReader& table) const {
-    for (std::size_t c = 0; c < m_nTableColumns; ++c) {
-        if (!UpToFirstZero(table.GetField(c)).empty()) {
-            return true;
-        }
+bool CTidyColumns::ReadRow(const CTableReader& table, std::vector<std::string_view>& fields) {
+    fields.resize(m_nReferenceColumns);
+    bool bAnyText = false;
+    for (std::size_t c = 1; c < m_nTableColumns; ++c) {
+        const std::string_view text = UpToFirstZero(table.GetField(c));
+        bAnyText = bAnyText || !text.empty();
+        fields.push_back(text);
     }
-    return false;
-}
-
-void CTidyColumns::ReadRow(const CTableReader& table, std::vector<std::string_view>& fields) {
-    fields.clear();
     if (table.HasReference()) {
         FormatNumericReference(table.GetReference(), m_nReferenceKind, m_nTimeFormat,
                                m_referenceTexts, m_referenceLengths);
         for (std::size_t i = 0; i < m_nReferenceColumns; ++i) {
-            fields.emplace_back(m_referenceTexts[i], m_referenceLengths[i]);
+            fields[i] = std::string_view(m_referenceTexts[i], m_referenceLengths[i]);
         }
-    } else {
-        fields.insert(fields.end(), m_nReferenceColumns, std::string_view());
+        return true;
     }
-    for (std::size_t c = 1; c < m_nTableColumns; ++c) {
-        fields.push_back(UpToFirstZero(table.GetField(c)));
+    for (std::size_t i = 0; i < m_nReferenceColumns; ++i) {
+        fields[i] = std::string_view();
     }
+    // A row without a raw reference may still show a reference text (never in practice).
+    return bAnyText || (m_nTableColumns > 0 && !UpToFirstZero(table.GetField(0)).empty());
 }

@@ -29,12 +29,12 @@ class CTidyColumns {
         return m_nReferenceColumns == 2 && nColumn == 1;
     }
 
-    // False for a row of the table whose fields are all empty: the tidy table leaves it out.
-    bool IsRowKept(const CTableReader& table) const;
     // The fields of the table's current row in the tidy columns: the reference numbers (empty
     // when the row has no raw reference: a message's further values started it), then the
     // parameter fields. The texts stay valid until the table moves or this is called again.
-    void ReadRow(const CTableReader& table, std::vector<std::string_view>& fields);
+    // False (fields unspecified) for a row whose fields are all empty: the tidy table leaves
+    // it out.
+    bool ReadRow(const CTableReader& table, std::vector<std::string_view>& fields);
 
     std::int32_t GetReferenceKind() const { return m_nReferenceKind; }
     std::int32_t GetTimeFormat() const { return m_nTimeFormat; }
@@ -51,6 +51,11 @@ class CTidyColumns {
 
 // A field's text as the table stores it, up to its first zero byte.
 inline std::string_view UpToFirstZero(std::string_view text) {
-    const std::size_t nZero = text.find('\0');
-    return nZero == std::string_view::npos ? text : text.substr(0, nZero);
+    // Fields are short: a plain loop costs less than a call.
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\0') {
+            return text.substr(0, i);
+        }
+    }
+    return text;
 }

@@ -64,10 +64,9 @@ bool CTidyCsvSink::WriteTable(CTableReader& table, std::string& strError) {
     AppendTidyCsvLine(strLine, fields);
     m_file.WriteRaw(strLine);
     while (table.NextRow()) {
-        if (!m_pColumns->IsRowKept(table)) {
+        if (!m_pColumns->ReadRow(table, fields)) {
             continue;
         }
-        m_pColumns->ReadRow(table, fields);
         strLine.clear();
         AppendTidyCsvLine(strLine, fields);
         m_file.WriteRaw(strLine);
