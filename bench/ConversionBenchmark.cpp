@@ -304,10 +304,11 @@ int main(int argc, char** argv) {
             } outputs[] = {{BENCH_TIDY_CSV, "tidy CSV", ".tidy.csv"},
                            {BENCH_SQLITE, "SQLite", ".sqlite"}};
             char row[256];
-            std::snprintf(
-                row, sizeof row, "| %llu | default CSV | %.0f | %.3f | %.0f | %.1f | 1.00 |\n",
-                static_cast<unsigned long long>(nMessages), nCsvBytes / dMB, conversion.dSeconds,
-                nMessages / conversion.dSeconds, conversion.nPeakKiB / 1024.0);
+            std::snprintf(row, sizeof row,
+                          "| %llu | default CSV | %.0f | %.3f | %.0f | %.2f | %.1f | 1.00 |\n",
+                          static_cast<unsigned long long>(nMessages), nCsvBytes / dMB,
+                          conversion.dSeconds, nMessages / conversion.dSeconds,
+                          conversion.dCpuSeconds, conversion.nPeakKiB / 1024.0);
             strFormatRows += row;
             for (const auto& output : outputs) {
                 const std::string strOut = strBase + output.pszEnding;
@@ -321,10 +322,11 @@ int main(int argc, char** argv) {
                 const double dBytes = std::filesystem::exists(strOut)
                                           ? static_cast<double>(std::filesystem::file_size(strOut))
                                           : 0;
-                std::snprintf(row, sizeof row, "| %llu | %s | %.0f | %.3f | %.0f | %.1f | %.2f |\n",
-                              static_cast<unsigned long long>(nMessages), output.pszName,
-                              dBytes / dMB, figures.dSeconds, nMessages / figures.dSeconds,
-                              figures.nPeakKiB / 1024.0, figures.dSeconds / conversion.dSeconds);
+                std::snprintf(
+                    row, sizeof row, "| %llu | %s | %.0f | %.3f | %.0f | %.2f | %.1f | %.2f |\n",
+                    static_cast<unsigned long long>(nMessages), output.pszName, dBytes / dMB,
+                    figures.dSeconds, nMessages / figures.dSeconds, figures.dCpuSeconds,
+                    figures.nPeakKiB / 1024.0, figures.dSeconds / conversion.dSeconds);
                 strFormatRows += row;
                 if (!bKeep) {
                     std::filesystem::remove(strOut);
@@ -340,8 +342,8 @@ int main(int argc, char** argv) {
     }
     if (bOutputFormats) {
         std::printf(
-            "\n| messages | output | MB | conversion s | messages/s | peak RSS MB | "
-            "time / default CSV's |\n|---:|---|---:|---:|---:|---:|---:|\n%s",
+            "\n| messages | output | MB | conversion s | messages/s | CPU s | peak RSS MB | "
+            "time / default CSV's |\n|---:|---|---:|---:|---:|---:|---:|---:|\n%s",
             strFormatRows.c_str());
     }
     return 0;

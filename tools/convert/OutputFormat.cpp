@@ -37,11 +37,10 @@ std::string Lower(std::string strText) {
 
 void AddOutputFormatOptions(CLI::App& app, COutputFormatOptions& options) {
     app.add_option("--format", options.m_strFormat,
-                   "Output FORMAT: csv (default) or sqlite (typed tables, one per LOG)")
+                   "csv (default) or sqlite: typed tables, one per LOG (see Output)")
         ->check(CLI::IsMember({"csv", "sqlite"}));
     app.add_option("--dialect", options.m_strDialect,
-                   "CSV DIALECT: default (the wizard's file) or tidy (for analysis tools, "
-                   "with FILE.json beside it)")
+                   "The CSV's dialect: default (the wizard's) or tidy (see Output)")
         ->check(CLI::IsMember({"default", "tidy"}));
 }
 
