@@ -67,9 +67,11 @@ bool CTidyCsvSink::WriteTable(CTableReader& table, std::string& strError) {
         if (!m_pColumns->ReadRow(table, fields)) {
             continue;
         }
-        strLine.clear();
-        AppendTidyCsvLine(strLine, fields);
-        m_file.WriteRaw(strLine);
+        char* p = m_file.ReserveRaw(GetTidyCsvLineBound(fields));
+        if (!p) {
+            break;  // a write failed: Close tells why
+        }
+        m_file.CommitRaw(static_cast<std::size_t>(WriteTidyCsvLine(p, fields) - p));
         ++m_nRows;
     }
     if (!m_file.Close()) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/OutputFileName.h"
+#include "engine/OutputSink.h"
 #include "engine/sinks/SqliteOutputDatabase.h"
 #include "engine/sinks/SqliteTableSink.h"
 #include "engine/sinks/TidyCsvSink.h"
@@ -51,6 +52,30 @@ std::string CheckOutputFormatOptions(const COutputFormatOptions& options) {
     return std::string();
 }
 
+// A sink that remembers whether its table was written.
+class COutputSinks::CTrackedSink : public IOutputSink {
+  public:
+    explicit CTrackedSink(std::unique_ptr<IOutputSink> pSink) : m_pSink(std::move(pSink)) {}
+    bool Begin(const COutputJobInfo& job, std::string& strError) override {
+        m_bWritten = false;
+        return m_pSink->Begin(job, strError);
+    }
+    bool WriteTable(CTableReader& table, std::string& strError) override {
+        m_bWritten = m_pSink->WriteTable(table, strError);
+        return m_bWritten;
+    }
+    bool End(ConversionResult nResult, std::string& strError) override {
+        const bool bEnded = m_pSink->End(nResult, strError);
+        m_bWritten = m_bWritten && bEnded;
+        return bEnded;
+    }
+    bool HasWritten() const { return m_bWritten; }
+
+  private:
+    std::unique_ptr<IOutputSink> m_pSink;
+    bool m_bWritten = false;
+};
+
 COutputSinks::COutputSinks() = default;
 COutputSinks::~COutputSinks() = default;
 
@@ -65,7 +90,7 @@ bool COutputSinks::Prepare(const COutputFormatOptions& options,
             if (strPath.empty()) {
                 strPath = InFolder(plan.m_strFolder, MakeOutputFileName(nNow));
             }
-            m_sinks.push_back(std::make_unique<CTidyCsvSink>(strPath));
+            Add(std::make_unique<CTidyCsvSink>(strPath));
         }
         return true;
     }
@@ -96,9 +121,17 @@ bool COutputSinks::Prepare(const COutputFormatOptions& options,
         if (!pDatabase) {
             pDatabase = std::make_unique<CSqliteOutputDatabase>(strPath);
         }
-        m_sinks.push_back(std::make_unique<CSqliteTableSink>(*pDatabase, strTable));
+        Add(std::make_unique<CSqliteTableSink>(*pDatabase, strTable));
     }
     return true;
+}
+
+void COutputSinks::Add(std::unique_ptr<IOutputSink> pSink) {
+    m_sinks.push_back(std::make_unique<CTrackedSink>(std::move(pSink)));
+}
+
+bool COutputSinks::HasWritten(std::size_t nLog) const {
+    return nLog < m_sinks.size() && m_sinks[nLog]->HasWritten();
 }
 
 IOutputSink* COutputSinks::GetSink(std::size_t nLog) const {

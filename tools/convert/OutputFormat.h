@@ -51,8 +51,13 @@ class COutputSinks {
                  COutputPlan& plan, std::string& strError);
     // The sink of the log, or null for the default CSV.
     IOutputSink* GetSink(std::size_t nLog) const;
+    // Whether the log's sink was handed its table and wrote it.
+    bool HasWritten(std::size_t nLog) const;
 
   private:
-    std::vector<std::unique_ptr<IOutputSink>> m_sinks;
+    class CTrackedSink;
+    void Add(std::unique_ptr<IOutputSink> pSink);
+
+    std::vector<std::unique_ptr<CTrackedSink>> m_sinks;
     std::map<std::string, std::unique_ptr<CSqliteOutputDatabase>> m_databases;
 };

@@ -122,6 +122,11 @@ int Convert(const CConvertOptions& options, CToolMessages& messages) {
     const bool bShowProgress = !options.m_bQuiet && ::isatty(STDERR_FILENO);
     CBatchConverter converter(wizard, messages, nJobs, bShowProgress);
     converter.Run(runs);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (runs[i].m_pOutputSink && !sinks.HasWritten(i)) {
+            runs[i].m_strWrittenPath.clear();  // nothing was written there
+        }
+    }
     return ReportOutcomes(runs, options.m_bQuiet, messages);
 }
 
