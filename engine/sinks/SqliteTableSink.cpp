@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <charconv>
 #include <set>
 
 #include "engine/NumericReference.h"
@@ -80,20 +79,6 @@ std::vector<std::string> MakeSqlColumnNames(const std::vector<std::string>& name
 
 }  // namespace
 
-bool ParseSqlInteger(std::string_view text, std::int64_t& nValue) {
-    const std::size_t nDigits = text.size() - (!text.empty() && text[0] == '-' ? 1 : 0);
-    if (nDigits == 0 || nDigits > 19) {
-        return false;
-    }
-    const char* pDigits = text.data() + (text.size() - nDigits);
-    if (pDigits[0] == '0' && (nDigits > 1 || text[0] == '-')) {
-        return false;
-    }
-    const char* pEnd = text.data() + text.size();
-    auto [p, error] = std::from_chars(text.data(), pEnd, nValue);
-    return error == std::errc() && p == pEnd;
-}
-
 std::string CSqliteTableSink::MakeTableName(const std::string& strLogFileName) {
     std::string strName = std::string(UpToFirstZero(GetLogFileStem(strLogFileName)));
     const std::string strLower = Lower(strName);
@@ -148,7 +133,7 @@ bool CSqliteTableSink::WriteTable(CTableReader& table, std::string& strError) {
             }
             anyValue[c] = true;
             std::int64_t nValue = 0;
-            allInteger[c] = ParseSqlInteger(fields[c], nValue);
+            allInteger[c] = ParseTidyInteger(fields[c], nValue);
         }
     }
     m_types.assign(nColumns, kText);
@@ -245,7 +230,7 @@ bool CSqliteTableSink::InsertRows(CTableReader& table, std::string& strError) {
             std::int64_t nValue = 0;
             if (fields[c].empty()) {
                 insert.BindNull(nParam);
-            } else if (m_types[c] == kInteger && ParseSqlInteger(fields[c], nValue)) {
+            } else if (m_types[c] == kInteger && ParseTidyInteger(fields[c], nValue)) {
                 insert.BindInt(nParam, nValue);
             } else {
                 insert.BindTextStatic(nParam, fields[c]);

@@ -47,7 +47,3 @@ class CSqliteTableSink : public IOutputSink {
     std::unique_lock<std::mutex> m_lock;
     bool m_bInTransaction = false;
 };
-
-// Whether the text is a decimal integer that fits 64 bits, written as SQLite would write it
-// back ("-12", "0"; not "007", "+1", "-0", " 1"); its value in nValue.
-bool ParseSqlInteger(std::string_view text, std::int64_t& nValue);

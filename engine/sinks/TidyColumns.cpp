@@ -1,5 +1,6 @@
 #include "engine/sinks/TidyColumns.h"
 
+#include <charconv>
 #include <set>
 
 CTidyColumns::CTidyColumns(std::int32_t nReferenceKind, std::int32_t nTimeFormat,
@@ -41,4 +42,18 @@ bool CTidyColumns::ReadRow(const CTableReader& table, std::vector<std::string_vi
     }
     // A row without a raw reference may still show a reference text (never in practice).
     return bAnyText || (m_nTableColumns > 0 && !UpToFirstZero(table.GetField(0)).empty());
+}
+
+bool ParseTidyInteger(std::string_view text, std::int64_t& nValue) {
+    const std::size_t nDigits = text.size() - (!text.empty() && text[0] == '-' ? 1 : 0);
+    if (nDigits == 0 || nDigits > 19) {
+        return false;
+    }
+    const char* pDigits = text.data() + (text.size() - nDigits);
+    if (pDigits[0] == '0' && (nDigits > 1 || text[0] == '-')) {
+        return false;
+    }
+    const char* pEnd = text.data() + text.size();
+    auto [p, error] = std::from_chars(text.data(), pEnd, nValue);
+    return error == std::errc() && p == pEnd;
 }

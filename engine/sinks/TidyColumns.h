@@ -59,3 +59,8 @@ inline std::string_view UpToFirstZero(std::string_view text) {
     }
     return text;
 }
+
+// Whether a field is an integer of the tidy table: a decimal integer that fits 64 bits,
+// written as it would be written back ("-12", "0"; not "007", "+1", "-0", " 1", "0x1A");
+// its value in nValue. A column whose values all are is an integer column (SQLite INTEGER).
+bool ParseTidyInteger(std::string_view text, std::int64_t& nValue);

@@ -37,7 +37,7 @@ TEST(SqliteTableSink, TakesAsIntegersOnlyTextsThatReadBackTheSame) {
     };
     for (const auto& c : cases) {
         std::int64_t nValue = 0;
-        EXPECT_EQ(ParseSqlInteger(c.pszText, nValue), c.bInteger) << c.pszText;
+        EXPECT_EQ(ParseTidyInteger(c.pszText, nValue), c.bInteger) << c.pszText;
         if (c.bInteger) {
             EXPECT_EQ(nValue, c.nValue) << c.pszText;
         }
