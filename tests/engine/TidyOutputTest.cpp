@@ -2,11 +2,15 @@
 // default CSV of the same job, its JSON description, and how it replaces earlier files.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "engine/NumericReference.h"
 #include "engine/sinks/JobFacts.h"
+#include "engine/sinks/SqliteOutputDatabase.h"
+#include "engine/sinks/SqliteTableSink.h"
 #include "engine/sinks/TidyCsv.h"
 #include "engine/sinks/TidyCsvSink.h"
 #include "tests/engine/TableOutputSupport.h"
@@ -207,6 +211,62 @@ TEST(TidyCsvSink, ReplacesEarlierFilesWholeAndKeepsThemWhenItCannotStart) {
     EXPECT_NE(lostJob.GetOutputSinkError().find("no folder/small.csv"), std::string::npos)
         << lostJob.GetOutputSinkError();
     EXPECT_NE(lostJob.GetOutputSinkError().find("No such file or directory"), std::string::npos);
+}
+
+// Asks its job to stop as it begins, as Ctrl-C or "Break" right after the start would.
+template <typename TSink>
+class CStoppingSink : public TSink {
+  public:
+    template <typename... TArgs>
+    CStoppingSink(CConversionJob& job, TArgs&&... args)
+        : TSink(std::forward<TArgs>(args)...), m_job(job) {}
+    bool Begin(const COutputJobInfo& info, std::string& strError) override {
+        m_job.RequestStop();
+        return TSink::Begin(info, strError);
+    }
+
+  private:
+    CConversionJob& m_job;
+};
+
+TEST(TidyCsvSink, AStoppedJobKeepsWhatItReadAndSaysItStopped) {
+    CEngineApp app;
+    const std::string strLog = app.File("long.qlg");
+    GenerateLog(strLog, 50000, 4);
+    CViewer viewer;
+    {
+        CConversionJob job(nullptr);
+        DescribeTableJob(job, REF_MESSAGE_INDEX, TS_TESSALY_FAST);
+        CStoppingSink<CTidyCsvSink> sink(job, app.File("long.csv"));
+        job.SetOutputSink(&sink);
+        EXPECT_EQ(RunJob(job, viewer, strLog), CONVERT_STOPPED);
+    }
+    const CCsvRecords tidy = ReadCsvRecords(ReadFileBytes(app.File("long.csv")));
+    ASSERT_FALSE(tidy.empty());
+    EXPECT_EQ(tidy[0][0], "Message Index");
+    const nlohmann::json doc = nlohmann::json::parse(ReadFileBytes(app.File("long.csv.json")));
+    EXPECT_EQ(doc["outcome"], "stopped");
+    EXPECT_EQ(doc["rows"], tidy.size() - 1);
+
+    CSqliteOutputDatabase database(app.File("long.sqlite"));
+    {
+        CConversionJob job(nullptr);
+        DescribeTableJob(job, REF_MESSAGE_INDEX, TS_TESSALY_FAST);
+        CStoppingSink<CSqliteTableSink> sink(job, database, "long");
+        job.SetOutputSink(&sink);
+        EXPECT_EQ(RunJob(job, viewer, strLog), CONVERT_STOPPED);
+    }
+    sqlite3* pDb = database.GetHandle();
+    sqlite3_stmt* pStatement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(pDb,
+                                 "SELECT outcome, row_count = (SELECT count(*) FROM long) "
+                                 "FROM ostrell_logs",
+                                 -1, &pStatement, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(pStatement), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(pStatement, 0)), "stopped");
+    EXPECT_EQ(sqlite3_column_int(pStatement, 1), 1);
+    sqlite3_finalize(pStatement);
 }
 
 }  // namespace
