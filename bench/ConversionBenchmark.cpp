@@ -3,8 +3,11 @@
 // CSV bytes. Every run is its own child process, so its peak resident memory is the
 // operating system's count for that run alone.
 //
+// With --output-formats it also converts each log to the tidy CSV and to SQLite, the same
+// job with other sinks, and sets them beside the default CSV.
+//
 //     ostrell-bench [--app-dir DIR] [--work-dir DIR] [--messages 2000000,5000000]
-//                   [--seed S] [--keep]
+//                   [--seed S] [--keep] [--output-formats]
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -23,6 +27,9 @@
 #include "catalogue/ParamCatalog.h"
 #include "components/AppFolder.h"
 #include "engine/ConversionJob.h"
+#include "engine/sinks/SqliteOutputDatabase.h"
+#include "engine/sinks/SqliteTableSink.h"
+#include "engine/sinks/TidyCsvSink.h"
 
 namespace {
 
@@ -100,7 +107,10 @@ CRunFigures RunInChild(F fn) {
     return best;
 }
 
-bool Convert(const std::string& strLog, const std::string& strCsv) {
+enum BenchOutput { BENCH_DEFAULT_CSV, BENCH_TIDY_CSV, BENCH_SQLITE };
+
+bool Convert(const std::string& strLog, const std::string& strCsv,
+             BenchOutput nOutput = BENCH_DEFAULT_CSV) {
     std::filesystem::remove(strCsv);  // the job appends
     CConversionJob job(nullptr);
     if (g_bInlinePlacement) {
@@ -126,9 +136,21 @@ bool Convert(const std::string& strLog, const std::string& strCsv) {
     CDoneObserver observer;
     job.SetObserver(&observer);
     job.SetOutputPath(strCsv);
+    std::unique_ptr<IOutputSink> pSink;
+    std::unique_ptr<CSqliteOutputDatabase> pDatabase;
+    if (nOutput == BENCH_TIDY_CSV) {
+        pSink = std::make_unique<CTidyCsvSink>(strCsv);
+    } else if (nOutput == BENCH_SQLITE) {
+        pDatabase = std::make_unique<CSqliteOutputDatabase>(strCsv);
+        pSink = std::make_unique<CSqliteTableSink>(*pDatabase, "bench");
+    }
+    job.SetOutputSink(pSink.get());
     job.StartConversion();
     ConversionResult nResult = observer.Wait();
     job.JoinWorker();
+    if (nResult != CONVERT_OK && pSink) {
+        std::fprintf(stderr, "ostrell-bench: %s\n", job.GetOutputSinkError().c_str());
+    }
     return nResult == CONVERT_OK;
 }
 
@@ -209,6 +231,7 @@ int main(int argc, char** argv) {
     std::string strCounts = "2000000";
     std::uint64_t nSeed = 7;
     bool bKeep = false;
+    bool bOutputFormats = false;
     app.add_option("--app-dir", strAppFolder, "Application folder with the sample catalogue");
     app.add_option("--work-dir", strWork, "Folder for the generated logs and CSV files")
         ->capture_default_str();
@@ -221,6 +244,8 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 100));
     app.add_flag("--inline-placement", g_bInlinePlacement,
                  "Place values on the conversion's own thread (for comparison)");
+    app.add_flag("--output-formats", bOutputFormats,
+                 "Also convert to the tidy CSV and to SQLite, beside the default CSV");
     CLI11_PARSE(app, argc, argv);
     if (!strAppFolder.empty()) {
         SetAppFolder(strAppFolder);
@@ -232,6 +257,7 @@ int main(int argc, char** argv) {
         "CPU s | peak RSS MB | read s | copy s | copy peak RSS MB | "
         "conversion / copy speed |\n");
     std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    std::string strFormatRows;
     for (std::uint64_t nMessages : ParseCounts(strCounts)) {
         std::string strBase = strWork + "/ostrell-bench-" + std::to_string(nMessages);
         std::string strLog = strBase + ".qlg";
@@ -270,11 +296,55 @@ int main(int argc, char** argv) {
             conversion.nPeakKiB / 1024.0, read.dSeconds, copy.dSeconds, copy.nPeakKiB / 1024.0,
             copy.dSeconds / conversion.dSeconds);
         std::fflush(stdout);
+        if (bOutputFormats) {
+            const struct {
+                BenchOutput nOutput;
+                const char* pszName;
+                const char* pszEnding;
+            } outputs[] = {{BENCH_TIDY_CSV, "tidy CSV", ".tidy.csv"},
+                           {BENCH_SQLITE, "SQLite", ".sqlite"}};
+            char row[256];
+            std::snprintf(row, sizeof row,
+                          "| %llu | default CSV | %.0f | %.3f | %.0f | %.2f | %.1f | 1.00 |\n",
+                          static_cast<unsigned long long>(nMessages), nCsvBytes / dMB,
+                          conversion.dSeconds, nMessages / conversion.dSeconds,
+                          conversion.dCpuSeconds, conversion.nPeakKiB / 1024.0);
+            strFormatRows += row;
+            for (const auto& output : outputs) {
+                const std::string strOut = strBase + output.pszEnding;
+                std::filesystem::remove(strOut);
+                CRunFigures figures =
+                    RunInChild([&] { return Convert(strLog, strOut, output.nOutput); });
+                if (!figures.bOk) {
+                    std::fprintf(stderr, "ostrell-bench: the %s run failed\n", output.pszName);
+                    return 1;
+                }
+                const double dBytes = std::filesystem::exists(strOut)
+                                          ? static_cast<double>(std::filesystem::file_size(strOut))
+                                          : 0;
+                std::snprintf(
+                    row, sizeof row, "| %llu | %s | %.0f | %.3f | %.0f | %.2f | %.1f | %.2f |\n",
+                    static_cast<unsigned long long>(nMessages), output.pszName, dBytes / dMB,
+                    figures.dSeconds, nMessages / figures.dSeconds, figures.dCpuSeconds,
+                    figures.nPeakKiB / 1024.0, figures.dSeconds / conversion.dSeconds);
+                strFormatRows += row;
+                if (!bKeep) {
+                    std::filesystem::remove(strOut);
+                    std::filesystem::remove(strOut + ".json");
+                }
+            }
+        }
         if (!bKeep) {
             std::filesystem::remove(strLog);
             std::filesystem::remove(strCsv);
         }
         std::filesystem::remove(strCopy);
+    }
+    if (bOutputFormats) {
+        std::printf(
+            "\n| messages | output | MB | conversion s | messages/s | CPU s | peak RSS MB | "
+            "time / default CSV's |\n|---:|---|---:|---:|---:|---:|---:|---:|\n%s",
+            strFormatRows.c_str());
     }
     return 0;
 }

@@ -6,9 +6,10 @@ set -euo pipefail
 packages=(
     g++ cmake ninja-build pkg-config git
     qt6-base-dev libgl-dev
-    mdbtools-dev libsqlite3-dev libcli11-dev
+    mdbtools-dev libsqlite3-dev libcli11-dev nlohmann-json3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
+    python3 python3-pandas
 )
 
 missing=()

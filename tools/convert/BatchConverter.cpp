@@ -51,6 +51,7 @@ class CBatchConverter::CTask : public IConversionObserver {
             job.SetPlacementThreadFromBytes(~std::uint64_t{0});
         }
         job.SetOutputPath(m_run.m_strOutputPath);
+        job.SetOutputSink(m_run.m_pOutputSink);
         {
             std::lock_guard<std::mutex> lock(modelMutex);
             wizard.AssembleJob(job);
@@ -72,7 +73,10 @@ class CBatchConverter::CTask : public IConversionObserver {
         job.JoinWorker();
         CToolMessages::SetThreadLogName(std::string());
         m_run.m_nOutcome = m_nResult;
-        m_run.m_strWrittenPath = job.m_strOutputFolder + job.m_strOutputFileName;
+        m_run.m_strWrittenPath = m_run.m_pOutputSink
+                                     ? m_run.m_strOutputPath
+                                     : job.m_strOutputFolder + job.m_strOutputFileName;
+        m_run.m_strOutputSinkError = job.GetOutputSinkError();
         m_bEnded.store(true);
     }
 

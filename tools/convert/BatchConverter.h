@@ -8,6 +8,8 @@
 
 #include "engine/ConversionResult.h"
 
+class IOutputSink;
+
 class CToolMessages;
 class CWizardModel;
 
@@ -20,9 +22,13 @@ struct CLogRun {
     std::string m_strLogPath;
     // The CSV path, or empty for the job's own naming.
     std::string m_strOutputPath;
+    // Writes the table instead of the CSV file when set (it then names the output path).
+    IOutputSink* m_pOutputSink = nullptr;
     // Filled in by the run.
     int m_nOutcome = LOG_NOT_STARTED;
     std::string m_strWrittenPath;
+    // Why the sink failed, when it did.
+    std::string m_strOutputSinkError;
 };
 
 class CBatchConverter {

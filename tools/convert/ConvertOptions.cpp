@@ -36,6 +36,12 @@ Output:
                   for one LOG; with several LOGs each file also carries the log's name,
                   "Convert <date time> - <log name>.csv", so that logs converted in the same
                   second never share a file.
+  --format sqlite puts each LOG's table into a SQLite database instead: --output FILE
+                  takes every LOG into the one database FILE, --output-dir D makes
+                  D/<log name>.sqlite, neither makes "Convert <date time>.sqlite" for the run.
+  --dialect tidy  writes CSV for analysis tools (header first, LF, the reference as
+                  numbers, no empty rows) and FILE.json with the log information beside it;
+                  both are written whole, replacing files of the same names.
   The folder must exist. The application folder <app> is --app-dir, else $OSTRELL_HOME,
   else the folder of this program; its DB/ holds ExportParameters.mdb (Access or SQLite),
   MessageDictionary.txt and the formatter libraries.
@@ -101,6 +107,7 @@ void AddConvertOptions(CLI::App& app, CConvertOptions& options) {
     CLI::Option* pQuiet =
         app.add_flag("--quiet", options.m_bQuiet,
                      "No progress and no line per converted log; failures are still told");
+    AddOutputFormatOptions(app, options.m_format);
     CLI::Option* pLogs = app.add_option("LOG", options.m_logs, "Log files (.qlg) to convert");
 
     pSettings->excludes(pParam)->excludes(pReference)->excludes(pStart)->excludes(pEnd);
@@ -118,8 +125,9 @@ std::string CheckConvertOptions(const CConvertOptions& options) {
     if (options.m_logs.empty()) {
         return "no LOG given (see --help)";
     }
-    if (!options.m_strOutputFile.empty() && options.m_logs.size() > 1) {
+    if (!options.m_strOutputFile.empty() && options.m_logs.size() > 1 &&
+        !options.m_format.TakesSeveralLogsIntoOneFile()) {
         return "--output takes one LOG only; use --output-dir for several";
     }
-    return std::string();
+    return CheckOutputFormatOptions(options.m_format);
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/convert/OutputFormat.h"
+
 namespace CLI {
 class App;
 }
@@ -27,6 +29,7 @@ struct CConvertOptions {
     std::string m_strEnd;
     std::string m_strOutputFile;
     std::string m_strOutputFolder;
+    COutputFormatOptions m_format;
     unsigned m_nJobs = 0;  // 0: one per core
     bool m_bQuiet = false;
     std::vector<std::string> m_logs;

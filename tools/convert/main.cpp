@@ -15,6 +15,7 @@
 #include "tools/convert/ChoiceSetup.h"
 #include "tools/convert/ConvertOptions.h"
 #include "tools/convert/InterruptSignals.h"
+#include "tools/convert/OutputFormat.h"
 #include "tools/convert/OutputPlan.h"
 #include "tools/convert/ToolMessages.h"
 #include "tools/convert/TreeListing.h"
@@ -39,6 +40,9 @@ int ReportOutcomes(const std::vector<CLogRun>& runs, bool bQuiet, CToolMessages&
         std::string strLine = run.m_strLogPath + ": " + (pszOutcome ? pszOutcome : "?");
         if (!run.m_strWrittenPath.empty()) {
             strLine += " -> " + run.m_strWrittenPath;
+        }
+        if (!run.m_strOutputSinkError.empty()) {
+            strLine += " (" + run.m_strOutputSinkError + ")";
         }
         if (run.m_nOutcome != CONVERT_OK) {
             messages.Error(strLine);
@@ -91,9 +95,16 @@ int Convert(const CConvertOptions& options, CToolMessages& messages) {
         return CONVERT_EXIT_BAD_INPUT;
     }
 
+    const std::time_t nNow = std::time(nullptr);
     COutputPlan plan;
     if (!PlanOutputs(options.m_logs, options.m_strOutputFile, options.m_strOutputFolder,
-                     strAppFolder, std::time(nullptr), plan, strError)) {
+                     strAppFolder, nNow, plan, strError)) {
+        messages.Error(strError);
+        return CONVERT_EXIT_BAD_INPUT;
+    }
+    COutputSinks sinks;
+    if (!sinks.Prepare(options.m_format, options.m_logs, !options.m_strOutputFile.empty(),
+                       !options.m_strOutputFolder.empty(), nNow, plan, strError)) {
         messages.Error(strError);
         return CONVERT_EXIT_BAD_INPUT;
     }
@@ -101,6 +112,7 @@ int Convert(const CConvertOptions& options, CToolMessages& messages) {
     for (std::size_t i = 0; i < runs.size(); ++i) {
         runs[i].m_strLogPath = options.m_logs[i];
         runs[i].m_strOutputPath = plan.m_outputPaths[i];
+        runs[i].m_pOutputSink = sinks.GetSink(i);
     }
 
     unsigned nJobs = options.m_nJobs;
@@ -110,6 +122,11 @@ int Convert(const CConvertOptions& options, CToolMessages& messages) {
     const bool bShowProgress = !options.m_bQuiet && ::isatty(STDERR_FILENO);
     CBatchConverter converter(wizard, messages, nJobs, bShowProgress);
     converter.Run(runs);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (runs[i].m_pOutputSink && !sinks.HasWritten(i)) {
+            runs[i].m_strWrittenPath.clear();  // nothing was written there
+        }
+    }
     return ReportOutcomes(runs, options.m_bQuiet, messages);
 }
 
