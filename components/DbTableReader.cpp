@@ -1,13 +1,14 @@
 #include "components/DbTableReader.h"
 
-#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 
 #include "components/AccessTableReader.h"
 #include "components/DbTable.h"
 #include "components/SqliteTableReader.h"
+#include "platform/RegularFile.h"
 
 namespace {
 
@@ -25,25 +26,31 @@ bool HasBytesAt(const std::string& strHeader, std::size_t nAt, const char* pByte
            std::memcmp(strHeader.data() + nAt, pBytes, nCount) == 0;
 }
 
-// The file's first bytes; throws when the file cannot be read.
+// The file's first bytes; throws when the file cannot be read or is not a regular file.
 std::string ReadHeader(const std::string& strPath) {
-    struct stat info {};
-    if (::stat(strPath.c_str(), &info) != 0) {
+    std::string strError;
+    int nFd = OpenRegularFileForReading(strPath, strError);
+    if (nFd < 0) {
+        if (strError == "it is a folder") {
+            strError += ", not a file";
+        }
         throw CDbError(DB_ERROR_OPEN,
-                       "Cannot open the database '" + strPath + "': " + std::strerror(errno) + ".");
-    }
-    if (S_ISDIR(info.st_mode)) {
-        throw CDbError(DB_ERROR_OPEN,
-                       "Cannot open the database '" + strPath + "': it is a folder, not a file.");
-    }
-    std::ifstream input(strPath, std::ios::binary);
-    if (!input) {
-        throw CDbError(DB_ERROR_OPEN,
-                       "Cannot open the database '" + strPath + "': " + std::strerror(errno) + ".");
+                       "Cannot open the database '" + strPath + "': " + strError + ".");
     }
     std::string strHeader(HEADER_BYTES, '\0');
-    input.read(strHeader.data(), static_cast<std::streamsize>(strHeader.size()));
-    strHeader.resize(static_cast<std::size_t>(input.gcount()));
+    std::size_t nRead = 0;
+    while (nRead < strHeader.size()) {
+        ssize_t n = ::read(nFd, strHeader.data() + nRead, strHeader.size() - nRead);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        nRead += static_cast<std::size_t>(n);
+    }
+    ::close(nFd);
+    strHeader.resize(nRead);
     return strHeader;
 }
 
@@ -61,13 +68,20 @@ DbFileKind DbFileKindOfHeader(const std::string& strHeader) {
     return DB_FILE_UNKNOWN;
 }
 
+bool SqliteHeaderSaysWal(const std::string& strHeader) {
+    // Bytes 18 and 19: the file format's write and read versions, 2 in WAL mode.
+    return strHeader.size() < 20 || strHeader[18] != 1 || strHeader[19] != 1;
+}
+
 std::unique_ptr<IDbTableReader> OpenDbTableReader(const std::string& strPath,
                                                   const std::string& strTable) {
-    switch (DbFileKindOfHeader(ReadHeader(strPath))) {
+    const std::string strHeader = ReadHeader(strPath);
+    switch (DbFileKindOfHeader(strHeader)) {
         case DB_FILE_ACCESS:
             return std::make_unique<CAccessTableReader>(strPath, strTable);
         case DB_FILE_SQLITE:
-            return std::make_unique<CSqliteTableReader>(strPath, strTable);
+            return std::make_unique<CSqliteTableReader>(strPath, strTable,
+                                                        SqliteHeaderSaysWal(strHeader));
         case DB_FILE_UNKNOWN:
             break;
     }

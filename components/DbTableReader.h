@@ -35,6 +35,10 @@ enum DbFileKind { DB_FILE_UNKNOWN, DB_FILE_ACCESS, DB_FILE_SQLITE };
 // Kind of a file from its first bytes (at least 20 are needed for Access, 16 for SQLite).
 DbFileKind DbFileKindOfHeader(const std::string& strHeader);
 
+// True unless a SQLite header's format versions (bytes 18 and 19) are both 1, the rollback
+// journal's: a file in WAL mode or of a later format is read immutable.
+bool SqliteHeaderSaysWal(const std::string& strHeader);
+
 // Opens the table strTable of the database file strPath for reading. Throws CDbError
 // (DB_ERROR_OPEN) with the reason: the file cannot be read, is neither an Access nor a SQLite
 // database, is damaged, or has no such table.

@@ -2,10 +2,16 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
+
 namespace {
 
 // How long a read waits for a writer's lock to go before it fails.
 constexpr int BUSY_TIMEOUT_MS = 2000;
+// The longest text or statement a catalogue may hold (its texts are names of a few dozen
+// bytes), and the most columns a table may have.
+constexpr int SQLITE_TEXT_LIMIT = 1 << 20;
+constexpr int SQLITE_COLUMN_LIMIT = 1000;
 
 struct CStatement {
     sqlite3_stmt* m_pStatement = nullptr;
@@ -13,6 +19,23 @@ struct CStatement {
 };
 
 }  // namespace
+
+std::string MakeSqliteFileUri(const std::string& strPath) {
+    static const char kHex[] = "0123456789ABCDEF";
+    // An absolute path gets an empty authority, so that "//x" stays a path.
+    std::string strUri = !strPath.empty() && strPath.front() == '/' ? "file://" : "file:";
+    for (char c : strPath) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (std::isalnum(u) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            strUri += c;
+        } else {
+            strUri += '%';
+            strUri += kHex[u >> 4];
+            strUri += kHex[u & 0xF];
+        }
+    }
+    return strUri;
+}
 
 std::string QuoteSqliteIdentifier(const std::string& strName) {
     std::string strQuoted = "\"";
@@ -26,18 +49,28 @@ std::string QuoteSqliteIdentifier(const std::string& strName) {
     return strQuoted;
 }
 
-CSqliteTableReader::CSqliteTableReader(const std::string& strPath, const std::string& strTable)
+CSqliteTableReader::CSqliteTableReader(const std::string& strPath, const std::string& strTable,
+                                       bool bImmutable)
     : m_strPath(strPath) {
-    // A relative path is made to start with "./" so that SQLite can never take it for a URI.
-    const std::string strFileName =
-        !strPath.empty() && strPath.front() == '/' ? strPath : "./" + strPath;
-    int nResult = sqlite3_open_v2(strFileName.c_str(), &m_pDatabase, SQLITE_OPEN_READONLY, nullptr);
+    // Read only, through a URI so that nothing in the path is taken for a parameter. A WAL
+    // file is opened immutable: a read-only open would make its -wal and -shm files beside it.
+    const std::string strUri =
+        MakeSqliteFileUri(strPath) + (bImmutable ? "?mode=ro&immutable=1" : "?mode=ro");
+    int nResult = sqlite3_open_v2(strUri.c_str(), &m_pDatabase,
+                                  SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     if (nResult != SQLITE_OK) {
         std::string strWhat = m_pDatabase ? sqlite3_errmsg(m_pDatabase) : sqlite3_errstr(nResult);
         sqlite3_close(m_pDatabase);
         m_pDatabase = nullptr;
         Fail(DB_ERROR_OPEN, strWhat + ".");
     }
+    // A small hostile file must not make huge texts (a generated column, say) nor run
+    // functions from its schema.
+    sqlite3_limit(m_pDatabase, SQLITE_LIMIT_LENGTH, SQLITE_TEXT_LIMIT);
+    sqlite3_limit(m_pDatabase, SQLITE_LIMIT_SQL_LENGTH, SQLITE_TEXT_LIMIT);
+    sqlite3_limit(m_pDatabase, SQLITE_LIMIT_COLUMN, SQLITE_COLUMN_LIMIT);
+    sqlite3_db_config(m_pDatabase, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(m_pDatabase, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_busy_timeout(m_pDatabase, BUSY_TIMEOUT_MS);
     try {
         const std::string strStoredName = FindTable(strTable);

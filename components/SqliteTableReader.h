@@ -12,8 +12,11 @@ struct sqlite3_stmt;
 
 class CSqliteTableReader : public IDbTableReader {
   public:
-    // Throws CDbError (DB_ERROR_OPEN) when the file or the table cannot be opened.
-    CSqliteTableReader(const std::string& strPath, const std::string& strTable);
+    // Throws CDbError (DB_ERROR_OPEN) when the file or the table cannot be opened. Nothing is
+    // ever written; bImmutable (for a file in WAL mode) also ignores other connections' locks
+    // and -wal file, so that no -wal or -shm file is made.
+    CSqliteTableReader(const std::string& strPath, const std::string& strTable,
+                       bool bImmutable = false);
     ~CSqliteTableReader() override;
     CSqliteTableReader(const CSqliteTableReader&) = delete;
     CSqliteTableReader& operator=(const CSqliteTableReader&) = delete;
@@ -36,6 +39,9 @@ class CSqliteTableReader : public IDbTableReader {
     std::vector<std::string> m_columnNames;
     std::vector<CDbValue> m_values;
 };
+
+// The "file:" URI of a path, every byte but letters, digits and "/-._~" percent-encoded.
+std::string MakeSqliteFileUri(const std::string& strPath);
 
 // strName as a SQLite identifier: in double quotes, inner double quotes doubled.
 std::string QuoteSqliteIdentifier(const std::string& strName);

@@ -1,11 +1,12 @@
 #include "decoder/MessageDictionary.h"
 
-#include <sys/stat.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 #include <vector>
+
+#include "platform/RegularFile.h"
 
 namespace {
 
@@ -221,19 +222,12 @@ CMessageDictionary CMessageDictionary::Parse(std::istream& input, const std::str
 }
 
 CMessageDictionary CMessageDictionary::Load(const std::string& strPath) {
-    struct stat status = {};
-    if (::stat(strPath.c_str(), &status) != 0) {
-        throw CDictionaryError(
-            strPath, 0, std::string("cannot open the message dictionary: ") + std::strerror(errno));
+    std::string strText;
+    std::string strError;
+    if (!ReadRegularFile(strPath, kMaxFileBytes, strText, strError)) {
+        throw CDictionaryError(strPath, 0, "cannot open the message dictionary: " + strError);
     }
-    if (S_ISDIR(status.st_mode)) {
-        throw CDictionaryError(strPath, 0, "cannot open the message dictionary: it is a folder");
-    }
-    std::ifstream input(strPath, std::ios::binary);
-    if (!input.is_open()) {
-        throw CDictionaryError(
-            strPath, 0, std::string("cannot open the message dictionary: ") + std::strerror(errno));
-    }
+    std::istringstream input(std::move(strText));
     return Parse(input, strPath);
 }
 

@@ -33,7 +33,11 @@ class CMessageDictionary {
   public:
     // Parses the text; strFileName is used in error messages. Throws CDictionaryError.
     static CMessageDictionary Parse(std::istream& input, const std::string& strFileName);
-    // Reads and parses the file. Throws CDictionaryError (line 0 when it cannot be read).
+    // The largest dictionary file read (64 MiB; the sample one is a few KiB).
+    static constexpr std::uint64_t kMaxFileBytes = std::uint64_t{64} << 20;
+    // Reads and parses the file. Throws CDictionaryError (line 0 when it cannot be read: it
+    // is missing, a folder, not a regular file (a named pipe, a device) or larger than
+    // kMaxFileBytes).
     static CMessageDictionary Load(const std::string& strPath);
 
     // Key of a diagnostic message: first id in the high half, second in the low half.

@@ -95,6 +95,12 @@ class CConversionJob {
     // Logs of at least this many bytes extract and place their values on threads of their
     // own beside the one that reads the log (the output is the same either way).
     void SetPlacementThreadFromBytes(std::uint64_t nBytes) { m_nPlacementThreadBytes = nBytes; }
+    // The formatter libraries and functions of the last job started that give no values, and
+    // why (a refused name, a file outside <app>/DB/, the loader's reason, a missing
+    // function). Set when the job starts, before its worker; kept until the next start.
+    const std::vector<CFormatterFailure>& GetFormatterFailures() const {
+        return m_index.GetFormatterFailures();
+    }
     // How far the running job has read: the byte position and the end of the log.
     void GetProgress(std::uint64_t& nPosition, std::uint64_t& nEnd) const;
     // The phase of the running job: reading the log (how far: GetProgress), then writing

@@ -65,7 +65,7 @@ void CParamIndex::Build(const CExportParamList& params, const CMessageDictionary
     m_nFrameHeaderSize = dictionary.GetFrameHeaderSize();
     m_nPackingMode = dictionary.GetPackingMode();
 
-    CFormatterLibraries libraries;
+    CFormatterLibraries libraries(strAppFolder);
     m_functions.assign(params.size(), nullptr);
     for (std::size_t i = 0; i < params.size(); ++i) {
         const CExportParam& param = *params[i];
@@ -96,7 +96,8 @@ void CParamIndex::Build(const CExportParamList& params, const CMessageDictionary
                 break;
         }
         if (param.m_bUseFunction) {
-            m_functions[i] = libraries.Find(strAppFolder, param.m_strDllName, param.m_strFuncName);
+            m_functions[i] = libraries.Find(param.m_strDllName, param.m_strFuncName, i);
         }
     }
+    m_formatterFailures = libraries.TakeFailures();
 }

@@ -14,6 +14,7 @@
 
 #include "catalogue/ExportParam.h"
 #include "decoder/MessageDictionary.h"
+#include "engine/FormatterLibraries.h"
 #include "engine/KeyTable.h"
 #include "formatters/OstrellFormatter.h"
 
@@ -61,6 +62,10 @@ class CParamIndex {
     int GetPackingMode() const { return m_nPackingMode; }
     // The formatting function of the parameter at that position, or null.
     OstrellFormatFunction GetFunction(std::size_t nParam) const { return m_functions[nParam]; }
+    // The libraries and functions of the selection that give no values, and why.
+    const std::vector<CFormatterFailure>& GetFormatterFailures() const {
+        return m_formatterFailures;
+    }
 
   private:
     using CTable = CKeyTable;
@@ -77,4 +82,5 @@ class CParamIndex {
     int m_nFrameHeaderSize = 8;
     int m_nPackingMode = 2;
     std::vector<OstrellFormatFunction> m_functions;
+    std::vector<CFormatterFailure> m_formatterFailures;
 };

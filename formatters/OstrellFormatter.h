@@ -4,8 +4,10 @@
  * A catalogue row that names a library (DLL_Name) and a function (Func_Name) has its values
  * made by that function instead of being cut from the message by offset and size. The
  * library is a shared object; the converter appends ".dll" to DLL_Name unless the name ends
- * in ".dll" (any case) or ".so", and loads the file first from <app>/DB/, then through the
- * loader's ordinary search. Build a formatter library against this header alone:
+ * in ".dll" (any case) or ".so", and loads the file from <app>/DB/ only (never through the
+ * loader's search path): the name may hold no control character, no '/' or '\' and no
+ * "..", and a link must not lead out of DB/. The function must be one the library itself
+ * exports. Build a formatter library against this header alone:
  *
  *     #include "OstrellFormatter.h"
  *

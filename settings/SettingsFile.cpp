@@ -1,10 +1,12 @@
 #include "settings/SettingsFile.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 
 #include "platform/Archive.h"
+#include "platform/RegularFile.h"
 #include "settings/ReferencePageSettings.h"
 #include "settings/SelectPageSettings.h"
 #include "wizard/model/WizardModel.h"
@@ -36,8 +38,14 @@ bool SaveSettings(const std::string& strPath, CWizardModel& wizard) {
 }
 
 bool LoadSettings(const std::string& strPath, CWizardModel& wizard) {
-    std::FILE* pFile = std::fopen(strPath.c_str(), "rb");
+    std::string strError;
+    int nFd = OpenRegularFileForReading(strPath, strError);
+    if (nFd < 0) {
+        return false;
+    }
+    std::FILE* pFile = ::fdopen(nFd, "rb");
     if (!pFile) {
+        ::close(nFd);
         return false;
     }
     struct stat status {};

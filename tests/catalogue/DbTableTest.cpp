@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
 #include "components/DbTable.h"
+#include "components/SqliteTableReader.h"
 #include "tests/catalogue/CatalogueTestFiles.h"
 #include "tests/support/TempDir.h"
 #include "tools/catalogue/CatalogueCsv.h"
@@ -369,6 +372,72 @@ TEST_F(DbTableSqliteTest, LockedFileFailsToOpenWithTheReason) {
     sqlite3_close(pWriter);
 }
 
+// Names of the folder's entries, sorted.
+std::vector<std::string> EntriesOf(const std::string& strFolder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(strFolder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A catalogue in WAL mode, in a folder nobody may write (root included, as far as the test
+// can tell: it checks that nothing appears) whose name holds a URI's special characters.
+TEST_F(DbTableSqliteTest, WalCatalogueInAReadOnlyFolderIsReadAndNothingIsWritten) {
+    const std::string strFolder = m_dir.File("DB ?mode=rwc#%41&x");
+    std::filesystem::create_directories(strFolder);
+    const std::string strPath = strFolder + "/ExportParameters.mdb";
+    ExecuteSql(strPath, "PRAGMA journal_mode = WAL;" + std::string(CREATE_EXPORT_PARAMS_SQL) +
+                            "INSERT INTO ExportParams (Group_Name) VALUES ('A__B__C');");
+    ASSERT_EQ(ReadFileBytes(strPath).substr(18, 2), std::string("\2\2", 2));
+    ASSERT_EQ(EntriesOf(strFolder), std::vector<std::string>{"ExportParameters.mdb"});
+    std::filesystem::permissions(strFolder,
+                                 std::filesystem::perms::owner_write |
+                                     std::filesystem::perms::group_write |
+                                     std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+    {
+        CProbeTable table(strPath);
+        ASSERT_TRUE(table.Open());
+        table.MoveFirst();
+        ASSERT_FALSE(table.GetRecordset().IsEOF());
+        std::string strGroup;
+        table.GetRecordset().GetFieldValue("Group_Name", strGroup);
+        EXPECT_EQ(strGroup, "A__B__C");
+        EXPECT_EQ(EntriesOf(strFolder), std::vector<std::string>{"ExportParameters.mdb"});
+    }
+    EXPECT_EQ(EntriesOf(strFolder), std::vector<std::string>{"ExportParameters.mdb"});
+    std::filesystem::permissions(strFolder, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+}
+
+// A few hundred bytes of schema that would make megabytes of text in every row.
+TEST_F(DbTableSqliteTest, TextsBeyondTheLengthBoundAreAReadErrorNotMegabytes) {
+    CProbeTable table(Catalogue(
+        "CREATE TABLE ExportParams (Group_Name TEXT, Display_Name TEXT GENERATED ALWAYS AS "
+        "(hex(zeroblob(3000000))) VIRTUAL);"
+        "INSERT INTO ExportParams (Group_Name) VALUES ('A__B__C');"));
+    ASSERT_TRUE(table.Open());
+    table.MoveFirst();
+    try {
+        EXPECT_FALSE(table.GetRecordset().IsEOF());
+        std::string strDisplay;
+        table.GetRecordset().GetFieldValue("Display_Name", strDisplay);
+        ADD_FAILURE() << "read " << strDisplay.size() << " bytes";
+    } catch (const CDbError& error) {
+        EXPECT_EQ(error.GetCode(), DB_ERROR_READ);
+        EXPECT_NE(std::string(error.what()).find("too big"), std::string::npos) << error.what();
+    }
+}
+
+TEST(SqliteFileUri, EveryByteButThePlainOnesIsPercentEncoded) {
+    EXPECT_EQ(MakeSqliteFileUri("/a/b-c_d.e~f/G9"), "file:///a/b-c_d.e~f/G9");
+    EXPECT_EQ(MakeSqliteFileUri("//x/y"), "file:////x/y");
+    EXPECT_EQ(MakeSqliteFileUri("rel/a b?c#d%e&f"), "file:rel/a%20b%3Fc%23d%25e%26f");
+    EXPECT_EQ(MakeSqliteFileUri(std::string("a\0\xff", 3)), "file:a%00%FF");
+}
+
 struct CBadFileCase {
     const char* m_pName;
     std::function<std::string(const CTempDir&)> m_makeFile;
@@ -415,6 +484,16 @@ INSTANTIATE_TEST_SUITE_P(
         CBadFileCase{"Missing", [](const CTempDir& dir) { return dir.File("none.mdb"); },
                      "No such file"},
         CBadFileCase{"Folder", [](const CTempDir& dir) { return dir.Path(); }, "folder"},
+        // Opening a named pipe for reading would wait for a writer for ever.
+        CBadFileCase{"NamedPipe",
+                     [](const CTempDir& dir) {
+                         const std::string strPath = dir.File("ExportParameters.mdb");
+                         EXPECT_EQ(::mkfifo(strPath.c_str(), 0600), 0);
+                         return strPath;
+                     },
+                     "it is not a regular file"},
+        CBadFileCase{"Device", [](const CTempDir&) { return std::string("/dev/zero"); },
+                     "it is not a regular file"},
         CBadFileCase{"Empty", [](const CTempDir& dir) { return WriteFile(dir, ""); },
                      "neither an Access nor a SQLite database"},
         CBadFileCase{"Text",

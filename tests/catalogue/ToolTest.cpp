@@ -1,6 +1,7 @@
 // ostrell-catalogue: list, export and import, run in-process, and the program's command line.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <filesystem>
 #include <sstream>
@@ -258,6 +259,20 @@ TEST(CatalogueToolImport, ReplacesAnExistingFileOnlyWhenForced) {
     EXPECT_EQ(forced.m_nExitCode, TOOL_EXIT_OK) << forced.m_strErr;
     EXPECT_EQ(LoadList(strOutput).size(), 25u);
     EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"ExportParameters.mdb"}));
+}
+
+// A named pipe would keep the read waiting for a writer, /dev/zero would never end.
+TEST(CatalogueToolImport, RefusesANamedPipeOrADeviceAtOnceAndWritesNothing) {
+    CTempDir dir;
+    const std::string strPipe = dir.File("rows.csv");
+    ASSERT_EQ(::mkfifo(strPipe.c_str(), 0600), 0);
+    for (const std::string& strInput : {strPipe, std::string("/dev/zero")}) {
+        const CRun run = Import(strInput, dir.File("out.mdb"));
+        EXPECT_EQ(run.m_nExitCode, TOOL_EXIT_FAILURE);
+        EXPECT_EQ(run.m_strErr,
+                  "ostrell-catalogue: Cannot read '" + strInput + "': it is not a regular file.\n");
+    }
+    EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"rows.csv"}));
 }
 
 struct CBadCsvCase {

@@ -33,9 +33,16 @@ CToolProcess::CToolProcess(const std::vector<std::string>& args,
 
     std::vector<std::string> envStrings;
     for (char** p = environ; *p; ++p) {
-        // The application folder is always given with --app-dir.
-        if (std::string(*p).rfind("OSTRELL_HOME=", 0) != 0) {
-            envStrings.emplace_back(*p);
+        const std::string strEntry(*p);
+        // The application folder is always given with --app-dir; an entry given in env
+        // replaces the inherited one.
+        bool bReplaced = strEntry.rfind("OSTRELL_HOME=", 0) == 0;
+        for (const std::string& strGiven : env) {
+            const std::size_t nEquals = strGiven.find('=');
+            bReplaced = bReplaced || strEntry.rfind(strGiven.substr(0, nEquals + 1), 0) == 0;
+        }
+        if (!bReplaced) {
+            envStrings.emplace_back(strEntry);
         }
     }
     envStrings.insert(envStrings.end(), env.begin(), env.end());

@@ -17,7 +17,8 @@ struct CToolResult {
 
 class CToolProcess {
   public:
-    // Starts the tool with the arguments; extra environment entries ("NAME=value") are added.
+    // Starts the tool with the arguments; extra environment entries ("NAME=value") are added,
+    // replacing inherited entries of the same name.
     CToolProcess(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
     ~CToolProcess();
     CToolProcess(const CToolProcess&) = delete;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -130,6 +131,33 @@ TEST(MessageDictionaryLoad, AFileThatCannotBeReadIsLineZero) {
             EXPECT_EQ(error.GetLine(), 0);
             EXPECT_EQ(std::string(error.what()).rfind(strPath + ": cannot open", 0), 0u)
                 << error.what();
+        }
+    }
+}
+
+// A named pipe would block the load until a writer came, /dev/zero would be read until
+// memory ran out, and a file past the bound is not a dictionary anyone wrote by hand.
+TEST(MessageDictionaryLoad, WhatIsNotARegularFileOrTooLargeIsRefusedAtOnce) {
+    CTempDir dir;
+    ASSERT_EQ(::mkfifo(dir.File("pipe.txt").c_str(), 0600), 0);
+    WriteFileBytes(dir.File("large.txt"), "diag 1 2 A\n");
+    ASSERT_EQ(::truncate(dir.File("large.txt").c_str(),
+                         static_cast<off_t>(CMessageDictionary::kMaxFileBytes + 1)),
+              0);
+    const struct {
+        std::string strPath;
+        const char* pReason;
+    } cases[] = {{dir.File("pipe.txt"), "it is not a regular file"},
+                 {"/dev/zero", "it is not a regular file"},
+                 {dir.File("large.txt"), "it is larger than 67108864 bytes"}};
+    for (const auto& refused : cases) {
+        try {
+            CMessageDictionary::Load(refused.strPath);
+            ADD_FAILURE() << "accepted " << refused.strPath;
+        } catch (const CDictionaryError& error) {
+            EXPECT_EQ(error.GetLine(), 0);
+            EXPECT_EQ(std::string(error.what()),
+                      refused.strPath + ": cannot open the message dictionary: " + refused.pReason);
         }
     }
 }

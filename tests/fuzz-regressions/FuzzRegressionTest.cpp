@@ -1,7 +1,7 @@
 // Every input a fuzz target found, kept in tests/fuzz-regressions/<target>/, and every seed of
 // its corpus in fuzz/corpus/<target>/, run through the check that the target runs: the log
 // reader, the message dictionary parser, the catalogue row checks, the output table and CSV
-// writer against its literal model, and the settings file reader.
+// writer against its literal model, the settings file reader and the formatter loading.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include "fuzz/checks/CatalogueRowCheck.h"
 #include "fuzz/checks/CsvWriterCheck.h"
 #include "fuzz/checks/DictionaryCheck.h"
+#include "fuzz/checks/FormatterLoadingCheck.h"
 #include "fuzz/checks/LogReaderCheck.h"
 #include "fuzz/checks/SettingsCheck.h"
 
@@ -76,6 +77,10 @@ TEST(FuzzRegressions, CsvWriter) {
 
 TEST(FuzzRegressions, SettingsReader) {
     Replay("settings", CheckSettingsReader);
+}
+
+TEST(FuzzRegressions, FormatterLoading) {
+    Replay("formatter_loading", CheckFormatterLoading);
 }
 
 // An empty file and a one-byte file: no log signature, an empty dictionary, one empty row,

@@ -2,6 +2,8 @@
 // reference page, the matching of entries, and loads that fail at any point.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "platform/Archive.h"
@@ -317,4 +319,12 @@ TEST_F(SettingsFile, LoadingFailsForAMissingFileOrAFolder) {
     CTestWizard wizard({{"A", "B"}});
     EXPECT_FALSE(LoadSettings(m_dir.File("missing.rnf"), *wizard));
     EXPECT_FALSE(LoadSettings(m_dir.Path(), *wizard));
+}
+
+// Opening a named pipe for reading would wait for a writer for ever.
+TEST_F(SettingsFile, LoadingRefusesANamedPipeOrADeviceAtOnce) {
+    CTestWizard wizard({{"A", "B"}});
+    ASSERT_EQ(::mkfifo(m_dir.File("pipe.rnf").c_str(), 0600), 0);
+    EXPECT_FALSE(LoadSettings(m_dir.File("pipe.rnf"), *wizard));
+    EXPECT_FALSE(LoadSettings("/dev/zero", *wizard));
 }

@@ -3,12 +3,18 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "platform/RegularFile.h"
 #include "tools/catalogue/CatalogueCsv.h"
 #include "tools/catalogue/SqliteCatalogueWriter.h"
 #include "tools/catalogue/ToolCommon.h"
+
+namespace {
+
+// The largest CSV file imported; a catalogue of ten thousand rows is about a megabyte.
+constexpr std::uint64_t kMaxImportBytes = std::uint64_t{256} << 20;
+
+}  // namespace
 
 int RunImportCommand(const CImportOptions& options, std::ostream& out, std::ostream& err) {
     std::error_code error;
@@ -19,22 +25,17 @@ int RunImportCommand(const CImportOptions& options, std::ostream& out, std::ostr
         return TOOL_EXIT_FAILURE;
     }
 
-    std::ifstream input(options.m_strInput, std::ios::binary);
-    if (!input || std::filesystem::is_directory(options.m_strInput, error)) {
-        err << ToolMessage("Cannot read '" + options.m_strInput +
-                           "': " + (input ? "it is a folder" : std::strerror(errno)) + ".");
-        return TOOL_EXIT_FAILURE;
-    }
-    std::ostringstream text;
-    text << input.rdbuf();
-    if (input.bad()) {
-        err << ToolMessage("Cannot read '" + options.m_strInput + "'.");
+    // A named pipe or a device is refused rather than waited on or read without end.
+    std::string strText;
+    std::string strError;
+    if (!ReadRegularFile(options.m_strInput, kMaxImportBytes, strText, strError)) {
+        err << ToolMessage("Cannot read '" + options.m_strInput + "': " + strError + ".");
         return TOOL_EXIT_FAILURE;
     }
 
     CCatalogueRows rows;
     try {
-        rows = ParseCatalogueCsv(text.str());
+        rows = ParseCatalogueCsv(strText);
     } catch (const CCsvError& csvError) {
         err << ToolMessage(options.m_strInput + ":" + std::to_string(csvError.GetLine()) + ": " +
                            csvError.what() + " Nothing was written.");
