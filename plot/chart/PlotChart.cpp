@@ -1,0 +1,131 @@
+#include "plot/chart/PlotChart.h"
+
+#include <QLineSeries>
+#include <QList>
+#include <QPointF>
+#include <QValueAxis>
+#include <algorithm>
+
+#include "plot/series/Decimation.h"
+
+namespace {
+
+constexpr double MIN_SPAN_PARTS = 1e-9;  // the smallest range on show, of the full range
+
+}  // namespace
+
+CPlotChart::CPlotChart() {
+    legend()->setVisible(true);
+    legend()->setAlignment(Qt::AlignBottom);
+    connect(this, &QChart::plotAreaChanged, this, [this](const QRectF&) { OnPlotAreaChanged(); });
+    SetData(std::make_shared<CPlotData>());
+}
+
+CPlotChart::~CPlotChart() = default;
+
+void CPlotChart::SetData(std::shared_ptr<const CPlotData> pData) {
+    removeAllSeries();
+    m_lines.clear();
+    for (QAbstractAxis* pAxis : axes()) {
+        removeAxis(pAxis);
+        delete pAxis;
+    }
+    m_pData = pData ? std::move(pData) : std::make_shared<CPlotData>();
+    m_right = AssignRightAxis(*m_pData);
+    const bool bRightAxis = std::find(m_right.begin(), m_right.end(), true) != m_right.end();
+
+    m_pXAxis = new QValueAxis(this);
+    m_pXAxis->setTitleText(QString::fromStdString(m_pData->m_strXTitle));
+    addAxis(m_pXAxis, Qt::AlignBottom);
+    m_pLeftAxis = new QValueAxis(this);
+    addAxis(m_pLeftAxis, Qt::AlignLeft);
+    m_pRightAxis = nullptr;
+    if (bRightAxis) {
+        m_pRightAxis = new QValueAxis(this);
+        addAxis(m_pRightAxis, Qt::AlignRight);
+    }
+    for (std::size_t i = 0; i < m_pData->m_series.size(); ++i) {
+        auto* pLine = new QLineSeries(this);
+        QString name = QString::fromStdString(m_pData->m_series[i].m_strName);
+        if (m_right[i]) {
+            name += QStringLiteral(" (right axis)");
+        }
+        pLine->setName(name);
+        addSeries(pLine);
+        pLine->attachAxis(m_pXAxis);
+        pLine->attachAxis(m_right[i] ? m_pRightAxis : m_pLeftAxis);
+        m_lines.push_back(pLine);
+    }
+    // The x axis ends at the data's ends (a single x or no data: a range around it).
+    const CPlotRange dataX = GetXRange(*m_pData);
+    m_fullX = dataX.m_bEmpty || dataX.m_max <= dataX.m_min ? GetShownRange(dataX) : dataX;
+    ShowFullRange();
+}
+
+void CPlotChart::ShowFullRange() {
+    ShowXRange(m_fullX.m_min, m_fullX.m_max);
+}
+
+void CPlotChart::ShowXRange(double x0, double x1) {
+    if (x1 < x0) {
+        std::swap(x0, x1);
+    }
+    const double minSpan = (m_fullX.m_max - m_fullX.m_min) * MIN_SPAN_PARTS;
+    if (x1 - x0 < minSpan) {
+        const double middle = (x0 + x1) / 2;
+        x0 = middle - minSpan / 2;
+        x1 = middle + minSpan / 2;
+    }
+    m_shownX.m_min = x0;
+    m_shownX.m_max = x1;
+    m_shownX.m_bEmpty = false;
+    Redraw();
+}
+
+void CPlotChart::ZoomX(double x, double factor) {
+    const double x0 = x - (x - m_shownX.m_min) * factor;
+    const double x1 = x + (m_shownX.m_max - x) * factor;
+    ShowXRange(x0, x1);
+}
+
+void CPlotChart::PanX(double fraction) {
+    const double shift = (m_shownX.m_max - m_shownX.m_min) * fraction;
+    ShowXRange(m_shownX.m_min + shift, m_shownX.m_max + shift);
+}
+
+void CPlotChart::OnPlotAreaChanged() {
+    if (static_cast<int>(plotArea().width()) != m_nDrawnWidth) {
+        Redraw();
+    }
+}
+
+void CPlotChart::Redraw() {
+    const int nWidth = std::max(1, static_cast<int>(plotArea().width()));
+    m_nDrawnWidth = static_cast<int>(plotArea().width());
+    m_pXAxis->setRange(m_shownX.m_min, m_shownX.m_max);
+    CPlotRange left;
+    CPlotRange right;
+    std::vector<CPlotPoint> points;
+    QList<QPointF> qpoints;
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        const CPlotSeries& series = m_pData->m_series[i];
+        DecimateMinMax(series, m_shownX.m_min, m_shownX.m_max, static_cast<std::size_t>(nWidth),
+                       points);
+        qpoints.clear();
+        qpoints.reserve(static_cast<qsizetype>(points.size()));
+        CPlotRange& range = m_right[i] ? right : left;
+        for (const CPlotPoint& point : points) {
+            qpoints.append(QPointF(point.x, point.y));
+            if (point.x >= m_shownX.m_min && point.x <= m_shownX.m_max) {
+                range.Include(point.y);
+            }
+        }
+        m_lines[i]->replace(qpoints);
+    }
+    const CPlotRange shownLeft = GetShownRange(left);
+    m_pLeftAxis->setRange(shownLeft.m_min, shownLeft.m_max);
+    if (m_pRightAxis) {
+        const CPlotRange shownRight = GetShownRange(right);
+        m_pRightAxis->setRange(shownRight.m_min, shownRight.m_max);
+    }
+}
