@@ -72,6 +72,7 @@ std::shared_ptr<CPlotData> SyntheticData(std::size_t nPoints) {
         y = std::clamp(y + step(random), -140.0, -44.0);
         series.Append(static_cast<double>(i), y);
     }
+    series.Finish();
     return pData;
 }
 
@@ -182,7 +183,10 @@ int main(int argc, char** argv) {
     auto* pChart = new CPlotChart;
     QChartView view(pChart);
     view.resize(nWidth, nHeight);
+    view.show();
+    QApplication::processEvents();
     pChart->SetData(pData);
+    QApplication::processEvents();
     QImage image(nWidth, nHeight, QImage::Format_ARGB32_Premultiplied);
     const std::size_t nColumns = static_cast<std::size_t>(pChart->plotArea().width());
     std::printf("chart %d x %d, plot area %zu columns\n", nWidth, nHeight, nColumns);

@@ -77,6 +77,38 @@ void DecimateSorted(const CPlotSeries& series, double x0, double x1, std::size_t
     }
 }
 
+// The same points as DecimateSorted, each column's extremes from the pyramid: a binary
+// search for the column's end and a pyramid query per column that has points.
+void DecimateWithPyramid(const CPlotSeries& series, double x0, double x1, std::size_t nColumns,
+                         std::vector<CPlotPoint>& points) {
+    const std::vector<double>& xs = series.m_x;
+    const std::vector<double>& ys = series.m_y;
+    const std::size_t nBegin =
+        static_cast<std::size_t>(std::lower_bound(xs.begin(), xs.end(), x0) - xs.begin());
+    const std::size_t nEnd =
+        static_cast<std::size_t>(std::upper_bound(xs.begin(), xs.end(), x1) - xs.begin());
+    if (nBegin > 0) {
+        points.push_back({xs[nBegin - 1], ys[nBegin - 1]});
+    }
+    const CColumnScale column(x0, x1, nColumns);
+    for (std::size_t i = nBegin; i < nEnd;) {
+        const std::size_t nColumn = column(xs[i]);
+        const std::size_t nColumnEnd = static_cast<std::size_t>(
+            std::partition_point(xs.begin() + static_cast<std::ptrdiff_t>(i),
+                                 xs.begin() + static_cast<std::ptrdiff_t>(nEnd),
+                                 [&](double x) { return column(x) <= nColumn; }) -
+            xs.begin());
+        std::size_t nMin = i;
+        std::size_t nMax = i;
+        series.m_pyramid.Find(ys, i, nColumnEnd, nMin, nMax);
+        EmitColumn(series, nMin, nMax, points);
+        i = nColumnEnd;
+    }
+    if (nEnd < xs.size()) {
+        points.push_back({xs[nEnd], ys[nEnd]});
+    }
+}
+
 void DecimateUnsorted(const CPlotSeries& series, double x0, double x1, std::size_t nColumns,
                       std::vector<CPlotPoint>& points) {
     const std::vector<double>& xs = series.m_x;
@@ -112,7 +144,9 @@ void DecimateMinMax(const CPlotSeries& series, double x0, double x1, std::size_t
     if (series.m_x.empty() || nColumns == 0 || x1 < x0) {
         return;
     }
-    if (series.m_bSortedX) {
+    if (series.m_bSortedX && series.m_pyramid.IsBuiltFor(series.m_y)) {
+        DecimateWithPyramid(series, x0, x1, nColumns, points);
+    } else if (series.m_bSortedX) {
         DecimateSorted(series, x0, x1, nColumns, points);
     } else {
         DecimateUnsorted(series, x0, x1, nColumns, points);

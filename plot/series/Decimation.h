@@ -6,7 +6,8 @@
 // the range is kept too, so that its line runs on to the plot's edges.
 //
 // At most 2 x nColumns + 2 points come out whatever the size of the series. A series with
-// sorted x costs two binary searches and one pass over the points within the range; another
+// sorted x and its pyramid built (CPlotSeries::Finish) costs O(nColumns x log n); with sorted
+// x alone, two binary searches and one pass over the points within the range; another
 // series one pass over all its points.
 #pragma once
 

@@ -1,7 +1,8 @@
 // The data of a plot: one series per column of the table (the reference column excepted),
 // each the full list of its points in table order, and the title of the x axis.
 //
-// Memory: a point is two doubles (16 bytes), so 20 million points of one series take 320 MB.
+// Memory: a point is two doubles (16 bytes), so 20 million points of one series take 320 MB,
+// and the min/max pyramid of a series with sorted x about half a byte more per point.
 // Doubles keep every value exactly as its text gave it, so that the decimation's minima and
 // maxima are the raw values.
 #pragma once
@@ -10,6 +11,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "plot/series/MinMaxPyramid.h"
 
 struct CPlotSeries {
     std::string m_strName;
@@ -20,7 +23,19 @@ struct CPlotSeries {
     // Fields of the column whose text is not a number (they are not drawn).
     std::uint64_t m_nSkipped = 0;
 
+    // The min/max pyramid of y (built by Finish for a series with sorted x), which lets the
+    // decimation find each pixel column's extremes in O(log n).
+    CMinMaxPyramid m_pyramid;
+
     std::size_t GetSize() const { return m_x.size(); }
+    // The last point has been appended: builds the pyramid when x is sorted.
+    void Finish() {
+        if (m_bSortedX) {
+            m_pyramid.Build(m_y);
+        } else {
+            m_pyramid.Clear();
+        }
+    }
     void Append(double x, double y) {
         if (!m_x.empty() && x < m_x.back()) {
             m_bSortedX = false;

@@ -62,6 +62,9 @@ bool CPlotSeriesSink::WriteTable(CTableReader& table, std::string&) {
         }
     }
     m_nRowsDone.store(nRow);
+    for (CPlotSeries& series : m_data.m_series) {
+        series.Finish();
+    }
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "plot/series/Decimation.h"
+#include "plot/series/MinMaxPyramid.h"
 
 namespace {
 
@@ -109,6 +110,60 @@ TEST(Decimation, KeepsEveryColumnsMinimumAndMaximum) {
             x1 = x0 + span * 0.05;
         }
         ExpectExtremesKept(series, x0, x1, c.nColumns);
+        if (c.bSorted) {
+            // The pyramid gives the very same points as the pass over the range.
+            std::vector<CPlotPoint> scanned;
+            DecimateMinMax(series, x0, x1, c.nColumns, scanned);
+            CPlotSeries withPyramid = series;
+            withPyramid.Finish();
+            ASSERT_TRUE(withPyramid.m_pyramid.IsBuiltFor(withPyramid.m_y));
+            ExpectExtremesKept(withPyramid, x0, x1, c.nColumns);
+            std::vector<CPlotPoint> fromPyramid;
+            DecimateMinMax(withPyramid, x0, x1, c.nColumns, fromPyramid);
+            ASSERT_EQ(fromPyramid.size(), scanned.size());
+            for (std::size_t i = 0; i < scanned.size(); ++i) {
+                ASSERT_EQ(fromPyramid[i].x, scanned[i].x) << i;
+                ASSERT_EQ(fromPyramid[i].y, scanned[i].y) << i;
+            }
+        }
+    }
+}
+
+TEST(MinMaxPyramid, FindsTheFirstExtremesOfAnyRun) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> value(0, 20);  // many ties
+    for (std::size_t nSize : {1u, 15u, 16u, 17u, 256u, 4097u, 70000u}) {
+        std::vector<double> ys(nSize);
+        for (double& y : ys) {
+            y = value(random);
+        }
+        CMinMaxPyramid pyramid;
+        pyramid.Build(ys);
+        std::uniform_int_distribution<std::size_t> position(0, nSize - 1);
+        for (int n = 0; n < 300; ++n) {
+            std::size_t nBegin = position(random);
+            std::size_t nEnd = position(random) + 1;
+            if (n == 0) {
+                nBegin = 0;
+                nEnd = nSize;
+            }
+            if (nBegin >= nEnd) {
+                std::swap(nBegin, nEnd);
+                nBegin = nBegin == nEnd ? nEnd - 1 : nBegin;
+                if (nBegin >= nEnd) {
+                    continue;
+                }
+            }
+            std::size_t nMin = 0;
+            std::size_t nMax = 0;
+            pyramid.Find(ys, nBegin, nEnd, nMin, nMax);
+            const auto first = ys.begin() + static_cast<std::ptrdiff_t>(nBegin);
+            const auto last = ys.begin() + static_cast<std::ptrdiff_t>(nEnd);
+            ASSERT_EQ(nMin, static_cast<std::size_t>(std::min_element(first, last) - ys.begin()))
+                << nSize << " [" << nBegin << ", " << nEnd << ")";
+            ASSERT_EQ(nMax, static_cast<std::size_t>(std::max_element(first, last) - ys.begin()))
+                << nSize << " [" << nBegin << ", " << nEnd << ")";
+        }
     }
 }
 
