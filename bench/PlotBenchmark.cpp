@@ -98,7 +98,8 @@ class CDoneWaiter : public IConversionObserver {
 };
 
 // The series of the log through the engine and the plot's sink.
-std::shared_ptr<CPlotData> LogData(const std::string& strLog, const std::vector<std::string>& names) {
+std::shared_ptr<CPlotData> LogData(const std::string& strLog,
+                                   const std::vector<std::string>& names) {
     std::string strError;
     if (!LoadSharedDictionary(GetAppFolder(), strError)) {
         std::fprintf(stderr, "ostrell-plot-bench: %s\n", strError.c_str());
@@ -168,7 +169,8 @@ int main(int argc, char** argv) {
     QApplication application(nQtArgc, argv);
 
     const auto start = Clock::now();
-    std::shared_ptr<CPlotData> pData = strLog.empty() ? SyntheticData(nPoints) : LogData(strLog, names);
+    std::shared_ptr<CPlotData> pData =
+        strLog.empty() ? SyntheticData(nPoints) : LogData(strLog, names);
     if (!pData || pData->m_series.empty() || pData->m_series[0].GetSize() == 0) {
         return 1;
     }
@@ -196,16 +198,14 @@ int main(int argc, char** argv) {
         double from;
         double parts;
     };
-    const CRange ranges[] = {{"full range", 0, 1},
-                             {"half", 0.25, 0.5},
-                             {"1/100", 0.5, 0.01},
-                             {"1/10000", 0.5, 0.0001}};
+    const CRange ranges[] = {
+        {"full range", 0, 1}, {"half", 0.25, 0.5}, {"1/100", 0.5, 0.01}, {"1/10000", 0.5, 0.0001}};
     std::vector<CPlotPoint> points;
     for (const CRange& range : ranges) {
         const double a = x0 + span * range.from;
         const double b = a + span * range.parts;
-        const double decimate = MedianMilliseconds(
-            7, [&] { DecimateMinMax(series, a, b, nColumns, points); });
+        const double decimate =
+            MedianMilliseconds(7, [&] { DecimateMinMax(series, a, b, nColumns, points); });
         const std::size_t nDrawn = points.size();
         const double redraw = MedianMilliseconds(7, [&] {
             pChart->ShowXRange(a, b);

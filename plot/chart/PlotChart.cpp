@@ -2,15 +2,40 @@
 
 #include <QLineSeries>
 #include <QList>
+#include <QPen>
 #include <QPointF>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 
 #include "plot/series/Decimation.h"
 
 namespace {
 
 constexpr double MIN_SPAN_PARTS = 1e-9;  // the smallest range on show, of the full range
+constexpr double TICKS_PER_AXIS = 8;
+
+// Sets the axis' range with ticks at round numbers (1, 2 or 5 times a power of ten apart),
+// about eight of them.
+void SetAxisRange(QValueAxis* pAxis, double min, double max) {
+    // Fixed ticks while the range changes: dynamic ticks of the old interval over the new
+    // range could be millions of items for a moment.
+    pAxis->setTickType(QValueAxis::TicksFixed);
+    pAxis->setRange(min, max);
+    const double span = max - min;
+    if (!(span > 0)) {
+        return;
+    }
+    const double raw = span / TICKS_PER_AXIS;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    const double f = raw / magnitude;
+    const double step = f < 1.5 ? 1 : f < 3 ? 2 : f < 7 ? 5 : 10;
+    const double interval = step * magnitude;
+    pAxis->setTickAnchor(std::ceil(min / interval) * interval);
+    pAxis->setTickInterval(interval);
+    pAxis->setLabelFormat(QStringLiteral("%.10g"));
+    pAxis->setTickType(QValueAxis::TicksDynamic);
+}
 
 }  // namespace
 
@@ -52,6 +77,10 @@ void CPlotChart::SetData(std::shared_ptr<const CPlotData> pData) {
         }
         pLine->setName(name);
         addSeries(pLine);
+        // One pixel wide: a column's min/max segment covers no more pixels than it must.
+        QPen pen = pLine->pen();
+        pen.setWidthF(1.0);
+        pLine->setPen(pen);
         pLine->attachAxis(m_pXAxis);
         pLine->attachAxis(m_right[i] ? m_pRightAxis : m_pLeftAxis);
         m_lines.push_back(pLine);
@@ -102,7 +131,7 @@ void CPlotChart::OnPlotAreaChanged() {
 void CPlotChart::Redraw() {
     const int nWidth = std::max(1, static_cast<int>(plotArea().width()));
     m_nDrawnWidth = static_cast<int>(plotArea().width());
-    m_pXAxis->setRange(m_shownX.m_min, m_shownX.m_max);
+    SetAxisRange(m_pXAxis, m_shownX.m_min, m_shownX.m_max);
     CPlotRange left;
     CPlotRange right;
     std::vector<CPlotPoint> points;
@@ -123,9 +152,9 @@ void CPlotChart::Redraw() {
         m_lines[i]->replace(qpoints);
     }
     const CPlotRange shownLeft = GetShownRange(left);
-    m_pLeftAxis->setRange(shownLeft.m_min, shownLeft.m_max);
+    SetAxisRange(m_pLeftAxis, shownLeft.m_min, shownLeft.m_max);
     if (m_pRightAxis) {
         const CPlotRange shownRight = GetShownRange(right);
-        m_pRightAxis->setRange(shownRight.m_min, shownRight.m_max);
+        SetAxisRange(m_pRightAxis, shownRight.m_min, shownRight.m_max);
     }
 }
