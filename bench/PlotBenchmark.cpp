@@ -213,8 +213,11 @@ int main(int argc, char** argv) {
             QPainter painter(&image);
             view.render(&painter);
         });
-        std::printf("%-10s  %9zu points drawn of %zu   decimate %7.2f ms   redraw %7.2f ms\n",
-                    range.pszName, nDrawn, series.GetSize(), decimate, redraw);
+        const double update = MedianMilliseconds(7, [&] { pChart->ShowXRange(a, b); });
+        std::printf(
+            "%-10s  %9zu points drawn of %zu   decimate %7.2f ms   lines and axes %7.2f ms"
+            "   redraw %7.2f ms\n",
+            range.pszName, nDrawn, series.GetSize(), decimate, update, redraw);
     }
     // Panning by a tenth, the way the arrow keys do.
     pChart->ShowXRange(x0, x0 + span * 0.5);

@@ -131,30 +131,35 @@ void CPlotChart::OnPlotAreaChanged() {
 void CPlotChart::Redraw() {
     const int nWidth = std::max(1, static_cast<int>(plotArea().width()));
     m_nDrawnWidth = static_cast<int>(plotArea().width());
-    SetAxisRange(m_pXAxis, m_shownX.m_min, m_shownX.m_max);
+    // The points first; then the lines are emptied while the axes change (so that no axis
+    // change makes Qt lay out the old points again), and filled once.
     CPlotRange left;
     CPlotRange right;
     std::vector<CPlotPoint> points;
-    QList<QPointF> qpoints;
+    std::vector<QList<QPointF>> lines(m_lines.size());
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
-        const CPlotSeries& series = m_pData->m_series[i];
-        DecimateMinMax(series, m_shownX.m_min, m_shownX.m_max, static_cast<std::size_t>(nWidth),
-                       points);
-        qpoints.clear();
-        qpoints.reserve(static_cast<qsizetype>(points.size()));
+        DecimateMinMax(m_pData->m_series[i], m_shownX.m_min, m_shownX.m_max,
+                       static_cast<std::size_t>(nWidth), points);
+        lines[i].reserve(static_cast<qsizetype>(points.size()));
         CPlotRange& range = m_right[i] ? right : left;
         for (const CPlotPoint& point : points) {
-            qpoints.append(QPointF(point.x, point.y));
+            lines[i].append(QPointF(point.x, point.y));
             if (point.x >= m_shownX.m_min && point.x <= m_shownX.m_max) {
                 range.Include(point.y);
             }
         }
-        m_lines[i]->replace(qpoints);
     }
+    for (QLineSeries* pLine : m_lines) {
+        pLine->clear();
+    }
+    SetAxisRange(m_pXAxis, m_shownX.m_min, m_shownX.m_max);
     const CPlotRange shownLeft = GetShownRange(left);
     SetAxisRange(m_pLeftAxis, shownLeft.m_min, shownLeft.m_max);
     if (m_pRightAxis) {
         const CPlotRange shownRight = GetShownRange(right);
         SetAxisRange(m_pRightAxis, shownRight.m_min, shownRight.m_max);
+    }
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        m_lines[i]->replace(lines[i]);
     }
 }

@@ -7,6 +7,8 @@
 namespace {
 
 constexpr std::size_t NONE = std::numeric_limits<std::size_t>::max();
+// Columns of at most this many points are read directly: cheaper than the pyramid's query.
+constexpr std::size_t SCAN_LIMIT = 64;
 
 // The column of x in [x0, x1] cut into nColumns.
 struct CColumnScale {
@@ -77,8 +79,8 @@ void DecimateSorted(const CPlotSeries& series, double x0, double x1, std::size_t
     }
 }
 
-// The same points as DecimateSorted, each column's extremes from the pyramid: a binary
-// search for the column's end and a pyramid query per column that has points.
+// The same points as DecimateSorted, each column's extremes from the pyramid: a search for
+// the column's end and a pyramid query per column that has points.
 void DecimateWithPyramid(const CPlotSeries& series, double x0, double x1, std::size_t nColumns,
                          std::vector<CPlotPoint>& points) {
     const std::vector<double>& xs = series.m_x;
@@ -93,14 +95,30 @@ void DecimateWithPyramid(const CPlotSeries& series, double x0, double x1, std::s
     const CColumnScale column(x0, x1, nColumns);
     for (std::size_t i = nBegin; i < nEnd;) {
         const std::size_t nColumn = column(xs[i]);
-        const std::size_t nColumnEnd = static_cast<std::size_t>(
-            std::partition_point(xs.begin() + static_cast<std::ptrdiff_t>(i),
-                                 xs.begin() + static_cast<std::ptrdiff_t>(nEnd),
-                                 [&](double x) { return column(x) <= nColumn; }) -
-            xs.begin());
+        // The column's end: galloping from its first point, then a binary search in the
+        // last step, so that the reads stay near the column.
+        auto inColumn = [&](double x) { return column(x) <= nColumn; };
+        std::size_t nStep = 1;
+        while (i + nStep < nEnd && inColumn(xs[i + nStep])) {
+            nStep *= 2;
+        }
+        const auto first = xs.begin() + static_cast<std::ptrdiff_t>(i + nStep / 2);
+        const auto last = xs.begin() + static_cast<std::ptrdiff_t>(std::min(i + nStep, nEnd));
+        const std::size_t nColumnEnd =
+            static_cast<std::size_t>(std::partition_point(first, last, inColumn) - xs.begin());
         std::size_t nMin = i;
         std::size_t nMax = i;
-        series.m_pyramid.Find(ys, i, nColumnEnd, nMin, nMax);
+        if (nColumnEnd - i <= SCAN_LIMIT) {
+            for (std::size_t j = i + 1; j < nColumnEnd; ++j) {
+                if (ys[j] < ys[nMin]) {
+                    nMin = j;
+                } else if (ys[j] > ys[nMax]) {
+                    nMax = j;
+                }
+            }
+        } else {
+            series.m_pyramid.Find(ys, i, nColumnEnd, nMin, nMax);
+        }
         EmitColumn(series, nMin, nMax, points);
         i = nColumnEnd;
     }

@@ -29,7 +29,8 @@ void CMinMaxPyramid::Build(const std::vector<double>& ys) {
                 nMax = i;
             }
         }
-        level[b] = {static_cast<std::uint32_t>(nMin), static_cast<std::uint32_t>(nMax)};
+        level[b] = {ys[nMin], ys[nMax], static_cast<std::uint32_t>(nMin),
+                    static_cast<std::uint32_t>(nMax)};
     }
     m_levels.push_back(std::move(level));
     // Each further level from the one below.
@@ -41,10 +42,12 @@ void CMinMaxPyramid::Build(const std::vector<double>& ys) {
             const std::size_t nLast = std::min(below.size(), nFirst + nBlock);
             CBlock block = below[nFirst];
             for (std::size_t i = nFirst + 1; i < nLast; ++i) {
-                if (ys[below[i].nMin] < ys[block.nMin]) {
+                if (below[i].min < block.min) {
+                    block.min = below[i].min;
                     block.nMin = below[i].nMin;
                 }
-                if (ys[below[i].nMax] > ys[block.nMax]) {
+                if (below[i].max > block.max) {
+                    block.max = below[i].max;
                     block.nMax = below[i].nMax;
                 }
             }
@@ -57,12 +60,17 @@ void CMinMaxPyramid::Build(const std::vector<double>& ys) {
 void CMinMaxPyramid::Find(const std::vector<double>& ys, std::size_t nBegin, std::size_t nEnd,
                           std::size_t& nMin, std::size_t& nMax) const {
     nMin = nMax = nBegin;
+    double min = ys[nBegin];
+    double max = min;
     // Candidates are taken in increasing position, so that a tie keeps the first.
-    auto take = [&](std::size_t nCandidateMin, std::size_t nCandidateMax) {
-        if (ys[nCandidateMin] < ys[nMin]) {
+    auto take = [&](double candidateMin, std::size_t nCandidateMin, double candidateMax,
+                    std::size_t nCandidateMax) {
+        if (candidateMin < min) {
+            min = candidateMin;
             nMin = nCandidateMin;
         }
-        if (ys[nCandidateMax] > ys[nMax]) {
+        if (candidateMax > max) {
+            max = candidateMax;
             nMax = nCandidateMax;
         }
     };
@@ -73,10 +81,10 @@ void CMinMaxPyramid::Find(const std::vector<double>& ys, std::size_t nBegin, std
     auto unit = [&](unsigned k) { return std::size_t{1} << (kShift * k); };
     auto takeItem = [&](unsigned k, std::size_t nItem) {
         if (k == 0) {
-            take(nItem, nItem);
+            take(ys[nItem], nItem, ys[nItem], nItem);
         } else {
             const CBlock& block = m_levels[k - 1][nItem];
-            take(block.nMin, block.nMax);
+            take(block.min, block.nMin, block.max, block.nMax);
         }
     };
     // Up: i is aligned to unit(nLevel).

@@ -1,7 +1,8 @@
 // The smallest and largest y of any run of a series' points in O(log n): for each level, the
-// positions of the first minimum and the first maximum of every block of 16^level points.
-// It costs 8 bytes per 16 points on the first level and a sixteenth of that on each level
-// above (about half a byte per point in all).
+// first minimum and the first maximum (value and position) of every block of 16^level
+// points. It costs 24 bytes per 16 points on the first level and a sixteenth of that on each
+// level above (1.6 bytes per point in all). The values are kept beside the positions so that
+// a query reads the levels alone, not the points scattered below them.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +25,8 @@ class CMinMaxPyramid {
 
   private:
     struct CBlock {
+        double min;
+        double max;
         std::uint32_t nMin;
         std::uint32_t nMax;
     };

@@ -2,7 +2,7 @@
 // each the full list of its points in table order, and the title of the x axis.
 //
 // Memory: a point is two doubles (16 bytes), so 20 million points of one series take 320 MB,
-// and the min/max pyramid of a series with sorted x about half a byte more per point.
+// and the min/max pyramid of a series with sorted x 1.6 bytes more per point.
 // Doubles keep every value exactly as its text gave it, so that the decimation's minima and
 // maxima are the raw values.
 #pragma once
