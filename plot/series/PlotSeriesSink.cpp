@@ -15,6 +15,7 @@ bool CPlotSeriesSink::Begin(const COutputJobInfo& job, std::string&) {
     m_data = CPlotData();
     m_data.m_strXTitle = GetPlotXTitle(m_nReferenceKind, m_nTimeFormat);
     m_bStop.store(false);
+    m_bCut = false;
     m_nRowsDone.store(0);
     m_nRowsTotal.store(0);
     return true;
@@ -37,6 +38,7 @@ bool CPlotSeriesSink::WriteTable(CTableReader& table, std::string&) {
         if (++nRow % PROGRESS_STEP == 0) {
             m_nRowsDone.store(nRow);
             if (m_bStop.load()) {
+                m_bCut = true;
                 break;
             }
         }

@@ -23,6 +23,9 @@ class CPlotSeriesSink : public IOutputSink {
 
     // Makes a running WriteTable end early, keeping the rows read so far.
     void RequestStop() { m_bStop.store(true); }
+    // Whether the last table was cut short by RequestStop (the job itself may have read the
+    // whole log).
+    bool WasCut() const { return m_bCut; }
     // Rows turned into points so far, of nTotal (0 before the table arrives).
     void GetProgress(std::uint64_t& nDone, std::uint64_t& nTotal) const {
         nDone = m_nRowsDone.load();
@@ -36,6 +39,7 @@ class CPlotSeriesSink : public IOutputSink {
     std::int32_t m_nTimeFormat = 0;
     CPlotData m_data;
     std::atomic<bool> m_bStop{false};
+    bool m_bCut = false;
     std::atomic<std::uint64_t> m_nRowsDone{0};
     std::atomic<std::uint64_t> m_nRowsTotal{0};
 };

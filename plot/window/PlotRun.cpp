@@ -51,5 +51,9 @@ void CPlotRun::OnConvertDone(ConversionResult nResult) {
 void CPlotRun::OnFinished(int nResult) {
     m_pJob->JoinWorker();
     m_bRunning = false;
+    // A stop while the table was turned into points: the log was read, the series not.
+    if (nResult == CONVERT_OK && m_sink.WasCut()) {
+        nResult = CONVERT_STOPPED;
+    }
     emit finished(nResult);
 }

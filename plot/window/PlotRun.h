@@ -26,7 +26,7 @@ class CPlotRun : public QObject, private IConversionObserver {
     bool IsRunning() const { return m_bRunning; }
     // Per mille done: reading the log is the first 800, turning rows into points the rest.
     int GetProgressPerMille() const;
-    // Once finished: the series and, for CONVERT_ERRORS, the reason.
+    // Once finished: the series.
     CPlotData TakeData() { return m_sink.TakeData(); }
 
   signals:

@@ -322,7 +322,6 @@ void CPlotWindow::OnProgressTimer() {
 
 void CPlotWindow::OnFinished(int nResult) {
     auto pData = std::make_shared<CPlotData>(m_pRun->TakeData());
-    const std::string strError = m_pRun->GetJob().GetOutputSinkError();
     SetRunning(false);
     m_pProgress->setValue(nResult == CONVERT_OK ? 1000 : m_pProgress->value());
     std::uint64_t nPoints = 0;
