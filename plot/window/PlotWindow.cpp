@@ -23,6 +23,7 @@
 #include "plot/window/ParamTreeView.h"
 #include "plot/window/PlotChartView.h"
 #include "plot/window/PlotRun.h"
+#include "wizard/model/JobAssembly.h"
 #include "wizard/model/ReferencePageModel.h"
 
 namespace {
@@ -34,8 +35,27 @@ std::string ToStd(const QString& text) {
     return text.toStdString();
 }
 
-// The text of a raw limit value as the field of the reference shows it; empty when it has
-// none that fits.
+// The text one unit of its last digit later ("00:01.000.000.3" gives "00:01.000.000.4"),
+// carrying over the digits before; the text itself when all its digits are 9.
+std::string NextText(std::string strText) {
+    for (std::size_t i = strText.size(); i-- > 0;) {
+        char& c = strText[i];
+        if (c < '0' || c > '9') {
+            continue;
+        }
+        if (c != '9') {
+            ++c;
+            return strText;
+        }
+        c = '0';
+    }
+    return strText;
+}
+
+// The text of a raw limit value as the field of the reference shows it, such that the job
+// assembly gives that very value again; empty when no text of the field does. (A time text
+// truncates: the count of "00:01.000.000.3" on the fast clock is 3250000, so a count of
+// 3250001 needs the next text, "00:01.000.000.4".)
 std::string LimitText(std::uint32_t nValue, const CConversionJob& job, const CLimitField& field) {
     char text[64] = {};
     std::size_t nLength = 0;
@@ -46,11 +66,17 @@ std::string LimitText(std::uint32_t nValue, const CConversionJob& job, const CLi
     } else {
         nLength = FormatDecimal(nValue, text);
     }
-    const std::string strText(text, nLength);
-    for (const std::string& strCandidate : {strText, "0x" + strText}) {
-        if (field.FitsMask(strCandidate)) {
-            return strCandidate;
+    std::string strText(text, nLength);
+    if (!field.FitsMask(strText) && field.FitsMask("0x" + strText)) {
+        strText = "0x" + strText;
+    }
+    // One count is less than four units of the last digit on every clock.
+    constexpr int MAX_STEPS = 8;
+    for (int nStep = 0; nStep < MAX_STEPS && field.FitsMask(strText); ++nStep) {
+        if (ConvertLimit(strText, job.m_nReferenceKind, job.m_nTimeFormat) == nValue) {
+            return strText;
         }
+        strText = NextText(strText);
     }
     return std::string();
 }

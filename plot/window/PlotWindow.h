@@ -42,7 +42,9 @@ class CPlotWindow : public QWidget {
     bool IsCreated() const { return m_bCreated; }
 
     // Takes the choice of a conversion job (its parameters, reference and limits), as after
-    // a conversion in the export window.
+    // a conversion in the export window. Each limit is shown as the field's text that the
+    // job assembly turns into the job's very value (a time text truncates, so this is not
+    // always the first text of the value); a limit that no such text gives is left off.
     void ApplyJobChoice(const CConversionJob& job);
 
     // "Plot": checks the choice and starts the computation; false when it did not start.

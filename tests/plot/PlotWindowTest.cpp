@@ -14,9 +14,13 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QValueAxis>
+#include <QWheelEvent>
 #include <QXmlStreamReader>
+#include <cmath>
 #include <memory>
 
+#include "catalogue/ParamCatalog.h"
+#include "engine/ConversionJob.h"
 #include "engine/ConversionResult.h"
 #include "engine/NumericReference.h"
 #include "engine/ReferenceKind.h"
@@ -30,6 +34,7 @@
 #include "tests/gui/support/TestLogs.h"
 #include "tests/support/RecordingMessageBox.h"
 #include "tools/viewer/ViewerWindow.h"
+#include "wizard/model/JobAssembly.h"
 
 namespace {
 
@@ -96,6 +101,8 @@ class CPlotWindowTest : public QObject {
     void ExportsArePngAndSvgFilesThatLoad();
     void StopEndsALongComputationAndShowsWhatWasRead();
     void LimitTextThatDoesNotFitIsRefused();
+    void JobChoiceComesBackWithItsLimitsForEveryReference();
+    void MouseZoomsAndPansAndTellsTheValuesUnderTheCursor();
     void ViewerPlotsTheLastExportsChoice();
     void PlotToolWritesPicturesWithoutADisplay();
     void PlotToolRefusesBadArgumentsWithStatusTwo();
@@ -323,6 +330,88 @@ void CPlotWindowTest::LimitTextThatDoesNotFitIsRefused() {
     pWindow->GetStartBox()->setChecked(false);
     QVERIFY(!pWindow->StartPlot());
     QCOMPARE(m_pMessages->ShownTexts(), std::vector<std::string>{"Please select parameters."});
+}
+
+void CPlotWindowTest::JobChoiceComesBackWithItsLimitsForEveryReference() {
+    auto pWindow = NewWindow(m_strLog);
+    QVERIFY(pWindow);
+    struct CCase {
+        std::int32_t nKind;
+        std::int32_t nFormat;
+        const char* pszAxis;
+        const char* pszStart;
+        const char* pszEnd;
+    };
+    const CCase cases[] = {
+        {REF_MESSAGE_INDEX, TS_TESSALY_SLOW, "Message Index", "100", "4000"},
+        {REF_UE_TIME_STAMP, TS_TESSALY_SLOW, "UE Time Stamp (Slow)", "00:01.250.000",
+         "01:02.500.000"},
+        {REF_UE_TIME_STAMP, TS_TESSALY_FAST, "UE Time Stamp (Fast)", "00:00.100.000.0",
+         "00:01.000.000.5"},
+        {REF_UE_TIME_STAMP, TS_MARROQ, "UE Time Stamp (Marroq)", "00:00.500.000.0",
+         "00:02.000.000.0"},
+        {REF_UE_TIME_STAMP, TS_TICKS, "UE Time Stamp (Ticks)", "1000", "999999"},
+        {REF_SFN_DIAG, TS_TESSALY_SLOW, "SFN (Diag Counter)", "0x0010", "0x03ff"},
+    };
+    for (const CCase& c : cases) {
+        CConversionJob job(nullptr);
+        job.m_nReferenceKind = c.nKind;
+        job.m_nTimeFormat = c.nFormat;
+        job.m_bStartLimit = 1;
+        job.m_nStartLimit = ConvertLimit(c.pszStart, c.nKind, c.nFormat);
+        job.m_bEndLimit = 1;
+        job.m_nEndLimit = ConvertLimit(c.pszEnd, c.nKind, c.nFormat);
+        for (const auto& pParam : CParamCatalog::Instance().GetExportParams()) {
+            if (pParam->m_strParameterName == "EARFCN") {
+                job.m_selectedParams.push_back(std::make_unique<CExportParam>(*pParam));
+            }
+        }
+        pWindow->ApplyJobChoice(job);
+        QCOMPARE(pWindow->GetAxisBox()->currentText(), QString::fromLatin1(c.pszAxis));
+        QCOMPARE(pWindow->GetWizard().GetTree().GetCheckedCount(), 1);
+        QVERIFY2(pWindow->GetStartBox()->isChecked(), c.pszAxis);
+        QVERIFY2(pWindow->GetEndBox()->isChecked(), c.pszAxis);
+        // The texts shown give the job's very limits again.
+        QCOMPARE(ConvertLimit(pWindow->GetStartEdit()->text().toStdString(), c.nKind, c.nFormat),
+                 job.m_nStartLimit);
+        QCOMPARE(ConvertLimit(pWindow->GetEndEdit()->text().toStdString(), c.nKind, c.nFormat),
+                 job.m_nEndLimit);
+    }
+}
+
+void CPlotWindowTest::MouseZoomsAndPansAndTellsTheValuesUnderTheCursor() {
+    auto pWindow = NewWindow(m_strLog);
+    QVERIFY(pWindow);
+    Check(*pWindow, "Physical Cell Id");
+    QCOMPARE(Plot(*pWindow), int{CONVERT_OK});
+    CPlotChart* pChart = pWindow->GetChart();
+    CPlotChartView* pView = pWindow->GetChartView();
+    QWidget* pViewport = pView->viewport();
+    const QPointF middle = pChart->mapToPosition(QPointF(2500, pChart->GetLeftAxis()->min()));
+    const QPoint viewPoint = pView->mapFromScene(pChart->mapToScene(middle)) + QPoint(0, -20);
+
+    // One notch of the wheel zooms in around the cursor's x.
+    QWheelEvent wheel(viewPoint, pViewport->mapToGlobal(viewPoint), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(pViewport, &wheel);
+    const double min = pChart->GetXAxis()->min();
+    const double max = pChart->GetXAxis()->max();
+    QVERIFY(max - min < (LOG_MESSAGES - 1) * 0.85);
+    QVERIFY(min < 2500 && max > 2500);
+    QVERIFY(std::fabs((2500 - min) / (max - min) - 2500.0 / (LOG_MESSAGES - 1)) < 0.02);
+
+    // Dragging to the left by 100 pixels shows later messages.
+    QTest::mousePress(pViewport, Qt::LeftButton, Qt::NoModifier, viewPoint);
+    QTest::mouseMove(pViewport, viewPoint - QPoint(100, 0));
+    QTest::mouseRelease(pViewport, Qt::LeftButton, Qt::NoModifier, viewPoint - QPoint(100, 0));
+    const double shift = 100 * (max - min) / pChart->plotArea().width();
+    QVERIFY(std::fabs(pChart->GetXAxis()->min() - (min + shift)) < shift * 0.05);
+
+    // The values of each series at the nearest point.
+    const QString text = pView->GetValuesText(1234.4);
+    const CPlotSeries& series = pChart->GetData()->m_series[0];
+    QVERIFY2(text.contains(QStringLiteral("Physical Cell Id = %1 (at 1234)").arg(series.m_y[1234])),
+             qPrintable(text));
 }
 
 void CPlotWindowTest::ViewerPlotsTheLastExportsChoice() {
