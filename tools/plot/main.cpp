@@ -97,6 +97,19 @@ int Plot(const CPlotOptions& options, CPlotMessages& messages) {
     }
 
     auto pData = std::make_shared<CPlotData>(sink.TakeData());
+    std::uint64_t nPoints = 0;
+    std::uint64_t nSkipped = 0;
+    for (const CPlotSeries& series : pData->m_series) {
+        nPoints += series.GetSize();
+        nSkipped += series.m_nSkipped;
+    }
+    if (nPoints == 0) {
+        // Still written: an empty chart says the same as the message.
+        messages.Error(choice.m_logs.front() + ": no numeric values of the chosen parameters" +
+                       (nSkipped ? " (" + std::to_string(nSkipped) + " values are not numbers)"
+                                 : std::string()) +
+                       "; the chart is empty");
+    }
     QString qError;
     if (!SavePlot(pData, QSize(options.m_nWidth, options.m_nHeight),
                   QString::fromStdString(options.m_strOutputFile), qError)) {
