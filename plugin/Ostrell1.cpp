@@ -131,6 +131,7 @@ bool COstrell::RequestStop() {
 }
 
 void COstrell::OnConvertDone(std::int32_t nResult) {
+    m_bConverted = true;
     if (m_pView) {
         m_pView->GetSummaryPage()->OnConversionEnded(nResult);
     }

@@ -51,6 +51,8 @@ class COstrell : public QWidget, private ISummaryPageWindow {
     COstrellView* GetView() const { return m_pView; }
     // Whether the window and its wizard were created (and shown).
     bool IsCreated() const { return m_bCreated; }
+    // Whether a conversion has ended in this window: the job describes its choice.
+    bool HasConverted() const { return m_bConverted; }
 
     // The host's viewer.
     CViewer* m_pViewer;
@@ -71,4 +73,5 @@ class COstrell : public QWidget, private ISummaryPageWindow {
     COstrellView* m_pView = nullptr;
     bool m_bCreated = false;
     bool m_bClosing = false;
+    bool m_bConverted = false;
 };

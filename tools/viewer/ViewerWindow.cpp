@@ -13,6 +13,7 @@
 #include "components/AppFolder.h"
 #include "decoder/MessageDecoder.h"
 #include "platform/MessageBox.h"
+#include "plot/window/PlotWindow.h"
 #include "plugin/Ostrell1.h"
 #include "tools/viewer/LogTableModel.h"
 
@@ -58,6 +59,15 @@ CViewerWindow::CViewerWindow(QWidget* pParent) : QMainWindow(pParent) {
         pToolsMenu->addAction(QStringLiteral("Export Data"), this, &CViewerWindow::OnExportData);
     m_pExportAction->setObjectName(QStringLiteral("actionExportData"));
     m_pExportAction->setEnabled(false);
+    m_pPlotAction = pToolsMenu->addAction(QStringLiteral("Plot Parameters"), this,
+                                          &CViewerWindow::OnPlotParameters);
+    m_pPlotAction->setObjectName(QStringLiteral("actionPlotParameters"));
+    m_pPlotAction->setEnabled(false);
+    m_pPlotExportAction = pToolsMenu->addAction(QStringLiteral("Plot Last Export"), this,
+                                                &CViewerWindow::OnPlotLastExport);
+    m_pPlotExportAction->setObjectName(QStringLiteral("actionPlotLastExport"));
+    m_pPlotExportAction->setEnabled(false);
+    connect(pToolsMenu, &QMenu::aboutToShow, this, &CViewerWindow::UpdateToolsMenu);
 
     m_pStatus = new QLabel(this);
     statusBar()->addWidget(m_pStatus, 1);
@@ -73,6 +83,7 @@ CViewerWindow::CViewerWindow(QWidget* pParent) : QMainWindow(pParent) {
 
 CViewerWindow::~CViewerWindow() {
     CloseExportWindow();
+    delete m_pPlotWindow;
 }
 
 bool CViewerWindow::OpenLog(const QString& path) {
@@ -92,6 +103,7 @@ bool CViewerWindow::OpenLog(const QString& path) {
     setWindowTitle(QFileInfo(absolutePath).fileName() + QStringLiteral(" - ") +
                    QString::fromLatin1(VIEWER_CAPTION));
     m_pExportAction->setEnabled(true);
+    m_pPlotAction->setEnabled(true);
     return true;
 }
 
@@ -106,8 +118,43 @@ void CViewerWindow::OnExportData() {
     m_viewer.m_pExportWindow = new COstrell(&m_viewer);
 }
 
+CPlotWindow* CViewerWindow::ShowPlotWindow() {
+    if (!m_pPlotWindow) {
+        m_pPlotWindow = new CPlotWindow(&m_viewer);
+    }
+    m_pPlotWindow->show();
+    m_pPlotWindow->raise();
+    m_pPlotWindow->activateWindow();
+    return m_pPlotWindow;
+}
+
+void CViewerWindow::OnPlotParameters() {
+    ShowPlotWindow();
+}
+
+void CViewerWindow::OnPlotLastExport() {
+    auto* pExport = static_cast<COstrell*>(m_viewer.m_pExportWindow);
+    if (!pExport || !pExport->HasConverted()) {
+        return;
+    }
+    CPlotWindow* pWindow = ShowPlotWindow();
+    if (pWindow->IsRunning()) {
+        return;  // the plot on its way is not dropped
+    }
+    pWindow->ApplyJobChoice(pExport->GetJob());
+    pWindow->StartPlot();
+}
+
+void CViewerWindow::UpdateToolsMenu() {
+    const auto* pExport = static_cast<const COstrell*>(m_viewer.m_pExportWindow);
+    m_pPlotExportAction->setEnabled(pExport && pExport->HasConverted());
+}
+
 void CViewerWindow::closeEvent(QCloseEvent* pEvent) {
     CloseExportWindow();
+    if (m_pPlotWindow) {
+        m_pPlotWindow->close();
+    }
     QMainWindow::closeEvent(pEvent);
 }
 
