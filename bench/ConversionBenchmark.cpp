@@ -23,6 +23,7 @@
 #include "catalogue/ParamCatalog.h"
 #include "components/AppFolder.h"
 #include "engine/ConversionJob.h"
+#include "tools/common/ToolCommandLine.h"
 
 namespace {
 
@@ -221,7 +222,10 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 100));
     app.add_flag("--inline-placement", g_bInlinePlacement,
                  "Place values on the conversion's own thread (for comparison)");
-    CLI11_PARSE(app, argc, argv);
+    AddVersionOption(app);
+    if (int nStatus = ParseToolCommandLine(app, argc, argv); nStatus >= 0) {
+        return nStatus;
+    }
     if (!strAppFolder.empty()) {
         SetAppFolder(strAppFolder);
     }
@@ -238,8 +242,8 @@ int main(int argc, char** argv) {
         std::string strCsv = strBase + ".csv";
         std::string strCopy = strBase + ".copy";
         std::filesystem::remove(strCsv);
-        std::string strCommand = "'" + strApp + "/ostrell-loggen' --app-dir '" + strApp +
-                                 "' --messages " + std::to_string(nMessages) + " --seed " +
+        std::string strCommand = "'" + GetExecutableFolder() + "/ostrell-loggen' --app-dir '" +
+                                 strApp + "' --messages " + std::to_string(nMessages) + " --seed " +
                                  std::to_string(nSeed) + " --output '" + strLog + "'";
         if (std::system(strCommand.c_str()) != 0) {
             std::fprintf(stderr, "ostrell-bench: cannot generate %s\n", strLog.c_str());

@@ -10,6 +10,7 @@
 #include "engine/ConversionJob.h"
 #include "host/Viewer.h"
 #include "tools/convert/InterruptSignals.h"
+#include "tools/convert/RunOutput.h"
 #include "tools/convert/ToolMessages.h"
 #include "wizard/model/WizardModel.h"
 
@@ -42,6 +43,12 @@ class CBatchConverter::CTask : public IConversionObserver {
 
     // Runs the job of the log to its end, on the calling thread and the job's worker.
     void Convert(const CWizardModel& wizard, std::mutex& modelMutex, bool bSharedCores) {
+        const auto start = std::chrono::steady_clock::now();
+        COutputWrite write;
+        if (!PrepareRunOutput(m_run, write)) {
+            m_bEnded.store(true);
+            return;
+        }
         m_pJobObject = std::make_unique<CConversionJob>(&m_viewer);
         CConversionJob& job = *m_pJobObject;
         job.SetObserver(this);
@@ -50,7 +57,8 @@ class CBatchConverter::CTask : public IConversionObserver {
             // which costs less in all.
             job.SetPlacementThreadFromBytes(~std::uint64_t{0});
         }
-        job.SetOutputPath(m_run.m_strOutputPath);
+        job.SetOutputPath(write.m_strWritePath);
+        job.SetSpillFolder(m_run.m_strTempFolder);
         {
             std::lock_guard<std::mutex> lock(modelMutex);
             wizard.AssembleJob(job);
@@ -73,6 +81,14 @@ class CBatchConverter::CTask : public IConversionObserver {
         CToolMessages::SetThreadLogName(std::string());
         m_run.m_nOutcome = m_nResult;
         m_run.m_strWrittenPath = job.m_strOutputFolder + job.m_strOutputFileName;
+        m_run.m_nRows = job.GetRowCount();
+        m_run.m_nColumns = job.GetColumnCount();
+        if (m_nResult != CONVERT_OK && !job.m_outputFile.GetErrorText().empty()) {
+            m_run.m_strReason = job.m_outputFile.GetErrorText();
+        }
+        FinishRunOutput(m_run, write);
+        m_run.m_dSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         m_bEnded.store(true);
     }
 

@@ -71,14 +71,20 @@ void AddConvertOptions(CLI::App& app, CConvertOptions& options) {
 
     app.add_option("--app-dir", options.m_strAppFolder,
                    "Application folder (default: $OSTRELL_HOME, else the folder of this "
-                   "program)");
+                   "program, else <prefix>/share/ostrell of an installed one)");
+    app.add_option("--catalogue", options.m_strCatalogueFile,
+                   "Catalogue FILE instead of <app>/DB/"
+                   "ExportParameters.mdb");
+    app.add_option("--dictionary", options.m_strDictionaryFile,
+                   "Message dictionary FILE instead of <app>/DB/"
+                   "MessageDictionary.txt");
     CLI::Option* pList = app.add_flag(
         "--list", options.m_bList,
         "Print the catalogue's parameter tree with the --param entry of every parameter");
     CLI::Option* pSettings = app.add_option(
-        "--settings", options.m_strSettingsFile,
+        "-s,--settings", options.m_strSettingsFile,
         "Settings file (.rnf) saved by the wizard: parameters, reference and limits");
-    CLI::Option* pParam = app.add_option("--param", options.m_paramEntries,
+    CLI::Option* pParam = app.add_option("-p,--param", options.m_paramEntries,
                                          "A parameter to export, \"Display Name\\Parameter "
                                          "Name\" (repeat for more)")
                               ->allow_extra_args(false);
@@ -90,30 +96,59 @@ void AddConvertOptions(CLI::App& app, CConvertOptions& options) {
     CLI::Option* pEnd = app.add_option("--end", options.m_strEnd,
                                        "End point TEXT (inclusive), as the limit field shows "
                                        "it");
-    CLI::Option* pOutput =
-        app.add_option("--output", options.m_strOutputFile, "CSV FILE for the one LOG");
-    CLI::Option* pOutputDir = app.add_option("--output-dir", options.m_strOutputFolder,
+    CLI::Option* pOutput = app.add_option("-o,--output", options.m_strOutputFile,
+                                          "CSV FILE for the one LOG; \"-\": standard output");
+    CLI::Option* pOutputDir = app.add_option("-d,--output-dir", options.m_strOutputFolder,
                                              "Folder for one CSV per LOG, named after it");
-    CLI::Option* pJobs = app.add_option("--jobs", options.m_nJobs,
+    CLI::Option* pJobs = app.add_option("-j,--jobs", options.m_nJobs,
                                         "Logs converted at the same time (default: the "
                                         "number of cores)")
                              ->check(CLI::Range(1u, 1024u));
     CLI::Option* pQuiet =
-        app.add_flag("--quiet", options.m_bQuiet,
+        app.add_flag("-q,--quiet", options.m_bQuiet,
                      "No progress and no line per converted log; failures are still told");
+    CLI::Option* pOverwrite = app.add_flag("--overwrite", options.m_bOverwrite,
+                                           "Replace an existing CSV instead of appending to it");
+    CLI::Option* pSkipExisting =
+        app.add_flag("--skip-existing", options.m_bSkipExisting,
+                     "Leave an existing CSV as it is and skip its LOG (reported)");
+    CLI::Option* pFilesFrom = app.add_option("--files-from", options.m_strFilesFrom,
+                                             "Also convert the logs named in FILE, one path a "
+                                             "line (\"-\": standard input)");
+    CLI::Option* pSummary = app.add_option("--summary", options.m_strSummaryFile,
+                                           "Write one JSON object a line per LOG to FILE");
+    CLI::Option* pTempDir = app.add_option("--temp-dir", options.m_strTempFolder,
+                                           "Folder for the spill files of large tables "
+                                           "(default: the CSV's folder)");
+    CLI::Option* pSaveSettings = app.add_option(
+        "--save-settings", options.m_strSaveSettings,
+        "Write the choice of --param, --reference, --start and --end to a settings FILE as "
+        "the wizard's \"Save Settings\" does");
+    CLI::Option* pShowSettings =
+        app.add_option("--show-settings", options.m_strShowSettings,
+                       "Print the entries, the reference and the limits of a settings FILE");
     CLI::Option* pLogs = app.add_option("LOG", options.m_logs, "Log files (.qlg) to convert");
 
     pSettings->excludes(pParam)->excludes(pReference)->excludes(pStart)->excludes(pEnd);
     pOutput->excludes(pOutputDir);
+    pOverwrite->excludes(pSkipExisting);
+    pSaveSettings->excludes(pSettings);
     for (CLI::Option* pOther :
-         {pSettings, pParam, pReference, pStart, pEnd, pOutput, pOutputDir, pJobs, pQuiet, pLogs}) {
+         {pSettings, pParam, pReference, pStart, pEnd, pOutput, pOutputDir, pJobs, pQuiet, pLogs,
+          pOverwrite, pSkipExisting, pFilesFrom, pSummary, pTempDir, pSaveSettings}) {
         pList->excludes(pOther);
+        pShowSettings->excludes(pOther);
     }
+    pList->excludes(pShowSettings);
 }
 
 std::string CheckConvertOptions(const CConvertOptions& options) {
-    if (options.m_bList) {
+    if (options.m_bList || !options.m_strShowSettings.empty()) {
         return std::string();
+    }
+    if (!options.m_strSaveSettings.empty() && options.m_logs.empty() &&
+        options.m_strFilesFrom.empty()) {
+        return std::string();  // only the settings file is written
     }
     if (options.m_logs.empty()) {
         return "no LOG given (see --help)";
