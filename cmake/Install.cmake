@@ -39,6 +39,9 @@ file(STRINGS ${CMAKE_SOURCE_DIR}/formatters/OstrellFormatter.h OSTRELL_ABI_LINE
 string(REGEX REPLACE ".* ([0-9]+)$" "\\1" OSTRELL_FORMATTER_ABI_VERSION "${OSTRELL_ABI_LINE}")
 install(FILES ${CMAKE_SOURCE_DIR}/formatters/OstrellFormatter.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ostrell)
+# The file names its prefix relative to itself, so that any install prefix works.
+file(RELATIVE_PATH OSTRELL_PC_TO_PREFIX "/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/")
+string(REGEX REPLACE "/$" "" OSTRELL_PC_TO_PREFIX "${OSTRELL_PC_TO_PREFIX}")
 configure_file(${CMAKE_SOURCE_DIR}/formatters/ostrell-formatter.pc.in
                ${CMAKE_BINARY_DIR}/ostrell-formatter.pc @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/ostrell-formatter.pc
@@ -55,7 +58,9 @@ install(FILES ${CMAKE_BINARY_DIR}/OstrellFormatterConfig.cmake
         DESTINATION ${OSTRELL_CMAKE_PACKAGE_DIR})
 
 # Manual pages (written by hand in docs/man) and the completion of ostrell-convert.
-file(GLOB OSTRELL_MAN_PAGES ${CMAKE_SOURCE_DIR}/docs/man/*.1)
+set(OSTRELL_MAN_PAGES ostrell-convert ostrell-catalogue ostrell-loggen ostrell-bench ostrell-viewer)
+list(TRANSFORM OSTRELL_MAN_PAGES PREPEND ${CMAKE_SOURCE_DIR}/docs/man/)
+list(TRANSFORM OSTRELL_MAN_PAGES APPEND .1)
 install(FILES ${OSTRELL_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/scripts/completion/ostrell-convert
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
