@@ -71,13 +71,18 @@ set(CPACK_PACKAGE_NAME ostrell)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Ostrell maintainers <ostrell@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "UE diagnostic log to CSV converter")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Converts cellular-modem (UE) diagnostic logs into CSV tables of chosen message fields:\n"
-    "command-line tools for batch work and a log viewer with an export wizard.")
+set(CPACK_PACKAGE_DESCRIPTION "Converts cellular-modem (UE) diagnostic logs into CSV tables \
+of chosen message fields: command-line tools for batch work and a log viewer with an \
+export wizard.")
+set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 # The runtime dependencies come from the binaries' linked libraries (dpkg-shlibdeps).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# and the window framework's platform plugins, which the viewer loads rather than links.
+if(TARGET ostrell-viewer)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+endif()
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${OSTRELL_APP_DIR})
 include(CPack)

@@ -29,19 +29,40 @@ Reference and limits:
   with "-" as --start=TEXT.
 
 Output:
-  --output FILE   the CSV of the one LOG goes to FILE (appended to an existing file).
-  --output-dir D  each LOG's CSV goes to D/<log name without .qlg>.csv (appended to an
-                  existing file); two logs of the same name are refused.
-  neither         as the wizard: <app>/Data Converter Files/Convert <dd-Mon-yy HH;MM;SS>.csv
-                  for one LOG; with several LOGs each file also carries the log's name,
-                  "Convert <date time> - <log name>.csv", so that logs converted in the same
-                  second never share a file.
+  --output FILE   the CSV of the one LOG goes to FILE; "-o -" writes it to standard output
+                  (made in a temporary file and copied out when the conversion ends).
+  --output-dir D  each LOG's CSV goes to D/<log name without .qlg>.csv; two logs of the
+                  same name are refused.
+  neither         as the wizard: Convert <dd-Mon-yy HH;MM;SS>.csv for one LOG; with several
+                  LOGs each file also carries the log's name, "Convert <date time> - <log
+                  name>.csv", so that logs converted in the same second never share a file.
+                  They go to <app>/Data Converter Files/ when you may write there, else to
+                  $XDG_DATA_HOME/ostrell/Data Converter Files/ (~/.local/share/ostrell/...),
+                  as for an installed program; each outcome line names the file.
+  An existing CSV gets the new conversion appended; --overwrite replaces it instead, and
+  --skip-existing leaves it and skips its LOG (reported). A new or replaced CSV is written
+  as ".<name>.XXXXXX.part" in its folder and renamed when its conversion ends, also after
+  a stop, so that a killed run never leaves a file under the final name.
   The folder must exist. The application folder <app> is --app-dir, else $OSTRELL_HOME,
-  else the folder of this program; its DB/ holds ExportParameters.mdb (Access or SQLite),
-  MessageDictionary.txt and the formatter libraries.
+  else the folder of this program, else <prefix>/share/ostrell for a program installed in
+  <prefix>/bin; its DB/ holds ExportParameters.mdb (Access or SQLite; --catalogue names
+  another), MessageDictionary.txt (--dictionary) and the formatter libraries.
+
+Batches:
+  --files-from FILE adds the logs FILE names, one path a line ("-": standard input).
+  --summary FILE writes, when the run ends, one JSON object a line per log: "log",
+  "output", "outcome" (converted, stopped, errors, not started, skipped), "rows" (the lines
+  after the column line), "columns", "seconds" and "reason" ("" when none is known).
+  --temp-dir D holds the spill files of large tables (default: the CSV's folder).
+
+Settings files:
+  --save-settings FILE writes the choice of --param, --reference, --start and --end as the
+  wizard's "Save Settings" does (without LOG nothing is converted); --show-settings FILE
+  prints a settings file's entries, reference and limits.
 
 Running:
-  The logs are converted in parallel by --jobs workers. Progress is shown on stderr when it
+  The logs are converted in parallel by --jobs workers (default: the usable cores, those of
+  the CPU affinity within the control group's CPU limit). Progress is shown on stderr when it
   is a terminal (not with --quiet). Ctrl-C (or SIGTERM) stops every running conversion as
   the wizard's "Break" does: each CSV keeps the rows read so far; logs not yet started are
   skipped.
@@ -50,7 +71,8 @@ Exit status:
   0    every log was converted completely
   1    a log could not be converted completely (it could not be opened, or an error ended
        its conversion)
-  2    bad arguments, settings file, catalogue or message dictionary; nothing was converted
+  2    bad arguments (every usage error), settings file, catalogue or message dictionary;
+       nothing was converted
   130  interrupted by Ctrl-C or SIGTERM
 
 Examples:
@@ -60,7 +82,9 @@ Examples:
   ostrell-convert --param "Serving Cell Measurement\EARFCN" \
       --reference "UE Time Stamp (Slow)" --start 00:01.250.000 --end 00:02.000.000 \
       --output cells.csv cells.qlg
-  ostrell-convert --settings "cells.rnf" --output-dir csv --jobs 4 logs/*.qlg)HELP";
+  ostrell-convert --settings "cells.rnf" --output-dir csv --jobs 4 logs/*.qlg
+  find logs -name "*.qlg" | ostrell-convert -s cells.rnf -d csv --files-from - \
+      --skip-existing --summary run.jsonl)HELP";
 
 }  // namespace
 
