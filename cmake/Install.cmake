@@ -1,12 +1,12 @@
 # Installing (cmake --install) and the Debian package (cpack -G DEB).
 #   bin/                         the tools and the viewer
-#   lib/.../libOstrell.so        the export window module, which the viewer links
+#   lib/libOstrell.so            the export window module, which the viewer links
 #   share/ostrell/               the installed application folder: DB/ with the sample
 #                                catalogue, the message dictionary and the sample formatter
 #                                library, and demo.qlg (the tools find it from bin/)
 #   include/ostrell/             OstrellFormatter.h, for formatter libraries
-#   lib/.../pkgconfig/           ostrell-formatter.pc
-#   lib/.../cmake/OstrellFormatter/  the CMake package of the header
+#   lib/pkgconfig/               ostrell-formatter.pc
+#   lib/cmake/OstrellFormatter/  the CMake package of the header
 #   share/man/man1/              the manual pages
 #   share/bash-completion/completions/ostrell-convert
 include(GNUInstallDirs)
