@@ -19,6 +19,17 @@ for tool in ostrell-convert ostrell-catalogue ostrell-loggen; do
     "$prefix/bin/$tool" --no-such-option > /dev/null 2>&1 || status=$?
     [[ $status -eq 2 ]] || fail "$tool: a usage error ended with $status"
 done
+# The viewer and the benchmark when they were built; the viewer's --help needs no display.
+for tool in ostrell-viewer ostrell-bench; do
+    [[ -x $prefix/bin/$tool ]] || continue
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/$tool" --help > /dev/null ||
+        fail "$tool --help"
+    "$prefix/bin/$tool" --version | grep -q "^$tool [0-9]" || fail "$tool --version"
+    status=0
+    env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/$tool" --no-such-option > /dev/null 2>&1 ||
+        status=$?
+    [[ $status -eq 2 ]] || fail "$tool: a usage error ended with $status"
+done
 [[ -f $prefix/share/bash-completion/completions/ostrell-convert ]] || fail "no completion"
 bash -n "$prefix/share/bash-completion/completions/ostrell-convert" || fail "completion syntax"
 [[ -f $prefix/share/ostrell/DB/ExportParameters.mdb ]] || fail "no catalogue"
