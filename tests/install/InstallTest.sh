@@ -50,6 +50,8 @@ grep -q "Data Converter Files/Convert" "$work/convert.err" || fail "the output d
     "$prefix/share/ostrell/demo.qlg" 2> /dev/null
 cmp -s "${converted[0]}" "$work/build.csv" || fail "installed and built CSVs differ"
 "$prefix/bin/ostrell-catalogue" list > /dev/null || fail "installed catalogue list"
+"$prefix/bin/ostrell-catalogue" export -o - | head -n 1 | grep -q "^Group_Name," ||
+    fail "catalogue export -o - does not write to standard output"
 
 # A formatter library built outside the tree, with pkg-config and with CMake.
 src=$work/formatter
