@@ -30,6 +30,7 @@
 #include "engine/sinks/SqliteOutputDatabase.h"
 #include "engine/sinks/SqliteTableSink.h"
 #include "engine/sinks/TidyCsvSink.h"
+#include "tools/common/ToolCommandLine.h"
 
 namespace {
 
@@ -246,7 +247,10 @@ int main(int argc, char** argv) {
                  "Place values on the conversion's own thread (for comparison)");
     app.add_flag("--output-formats", bOutputFormats,
                  "Also convert to the tidy CSV and to SQLite, beside the default CSV");
-    CLI11_PARSE(app, argc, argv);
+    AddVersionOption(app);
+    if (int nStatus = ParseToolCommandLine(app, argc, argv); nStatus >= 0) {
+        return nStatus;
+    }
     if (!strAppFolder.empty()) {
         SetAppFolder(strAppFolder);
     }
@@ -264,8 +268,8 @@ int main(int argc, char** argv) {
         std::string strCsv = strBase + ".csv";
         std::string strCopy = strBase + ".copy";
         std::filesystem::remove(strCsv);
-        std::string strCommand = "'" + strApp + "/ostrell-loggen' --app-dir '" + strApp +
-                                 "' --messages " + std::to_string(nMessages) + " --seed " +
+        std::string strCommand = "'" + GetExecutableFolder() + "/ostrell-loggen' --app-dir '" +
+                                 strApp + "' --messages " + std::to_string(nMessages) + " --seed " +
                                  std::to_string(nSeed) + " --output '" + strLog + "'";
         if (std::system(strCommand.c_str()) != 0) {
             std::fprintf(stderr, "ostrell-bench: cannot generate %s\n", strLog.c_str());

@@ -5,6 +5,7 @@
 
 #include "catalogue/ParamCatalog.h"
 #include "components/AppFolder.h"
+#include "components/DataFiles.h"
 #include "platform/MessageBox.h"
 
 const char* const EXPORT_PARAMS_OPEN_ERROR_TEXT = "Error opening 'ExportParams' table for reading.";
@@ -39,7 +40,7 @@ std::string CExportParamsSet::DatabasePathIn(const std::string& strAppFolder) {
 }
 
 std::string CExportParamsSet::GetDefaultConnect() const {
-    return m_strDatabasePath.empty() ? DatabasePathIn(GetAppFolder()) : m_strDatabasePath;
+    return m_strDatabasePath.empty() ? GetCatalogueFile(GetAppFolder()) : m_strDatabasePath;
 }
 
 std::string CExportParamsSet::GetDefaultSQL() const {

@@ -18,7 +18,8 @@ class CExportParamsSet : public CDbTable {
     // The catalogue database of an application folder: <folder>/DB/ExportParameters.mdb.
     static std::string DatabasePathIn(const std::string& strAppFolder);
 
-    // DatabasePathIn(GetAppFolder()), or the path given to the constructor.
+    // The catalogue file of GetAppFolder() (or the one SetCatalogueFile set), or the path
+    // given to the constructor.
     std::string GetDefaultConnect() const override;
     // "[ExportParams]"
     std::string GetDefaultSQL() const override;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <vector>
 
@@ -44,7 +45,20 @@ std::string GetAppFolder() {
     if (pHome && *pHome) {
         return WithoutTrailingSeparator(pHome);
     }
-    return GetExecutableFolder();
+    return FindInstalledAppFolder(GetExecutableFolder());
+}
+
+std::string FindInstalledAppFolder(const std::string& strExecutableFolder) {
+    std::error_code error;
+    if (std::filesystem::is_directory(strExecutableFolder + "/DB", error)) {
+        return strExecutableFolder;
+    }
+    const std::filesystem::path shared =
+        std::filesystem::path(strExecutableFolder).parent_path() / "share" / "ostrell";
+    if (std::filesystem::is_directory(shared / "DB", error)) {
+        return shared.lexically_normal().string();
+    }
+    return strExecutableFolder;
 }
 
 void SetAppFolder(const std::string& strFolder) {

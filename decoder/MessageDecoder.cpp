@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "components/DataFiles.h"
 #include "platform/LittleEndian.h"
 
 namespace {
@@ -86,7 +87,7 @@ CMessageDecoder& GetDecoder() {
 }
 
 bool LoadSharedDictionary(const std::string& strAppFolder, std::string& strError) {
-    const std::string strPath = strAppFolder + "/DB/MessageDictionary.txt";
+    const std::string strPath = GetDictionaryFile(strAppFolder);
     std::lock_guard<std::mutex> lock(g_sharedMutex);
     CMessageDecoder& decoder = GetDecoder();
     if (strPath == g_strSharedPath && &decoder.GetDictionary() == g_pSharedLoaded.get()) {

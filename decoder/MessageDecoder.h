@@ -48,7 +48,8 @@ class CMessageDecoder {
 // The shared decoder instance of the process.
 CMessageDecoder& GetDecoder();
 
-// Loads <strAppFolder>/DB/MessageDictionary.txt into the shared instance, unless that file
-// is already loaded. Returns false with a message naming the file (and line) on failure;
-// the shared instance then keeps its previous dictionary. Call only while no conversion runs.
+// Loads <strAppFolder>/DB/MessageDictionary.txt (or the file SetDictionaryFile set) into the shared
+// instance, unless that file is already loaded. Returns false with a message naming the file (and
+// line) on failure; the shared instance then keeps its previous dictionary. Call only while no
+// conversion runs.
 bool LoadSharedDictionary(const std::string& strAppFolder, std::string& strError);

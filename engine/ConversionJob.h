@@ -101,6 +101,12 @@ class CConversionJob {
     const std::vector<CFormatterFailure>& GetFormatterFailures() const {
         return m_index.GetFormatterFailures();
     }
+    // The folder for the spill file of a large table; empty: the output file's folder.
+    void SetSpillFolder(const std::string& strFolder) { m_strSpillFolder = strFolder; }
+    // The rows and columns of the table the last job wrote (its body, without the column
+    // line); 0 before the body is written.
+    std::uint64_t GetRowCount() const { return m_nRowCount; }
+    std::size_t GetColumnCount() const { return m_nColumnCount; }
     // How far the running job has read: the byte position and the end of the log.
     void GetProgress(std::uint64_t& nPosition, std::uint64_t& nEnd) const;
     // The phase of the running job: reading the log (how far: GetProgress), then writing
@@ -213,6 +219,9 @@ class CConversionJob {
     std::string m_strOutputPath;
     IOutputSink* m_pOutputSink = nullptr;
     std::string m_strOutputSinkError;
+    std::string m_strSpillFolder;
+    std::uint64_t m_nRowCount = 0;
+    std::size_t m_nColumnCount = 0;
     std::uint64_t m_nPlacementThreadBytes = 4 << 20;
     std::unique_ptr<std::thread> m_pWorkerObject;
     // Written by the loop while others read the job: a cache line of their own, so that the

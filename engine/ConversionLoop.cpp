@@ -124,7 +124,7 @@ void CConversionJob::RunConversion() {
     ConversionResult nResult = CONVERT_OK;
     CLogFile& log = m_pLogReader->m_logFile;
     CLogMessage message;
-    m_rows.SetSpillFolder(m_strOutputFolder);
+    m_rows.SetSpillFolder(m_strSpillFolder.empty() ? m_strOutputFolder : m_strSpillFolder);
     const std::uint64_t nEnd = log.GetEndPosition();
     // For all but small logs three threads share the work: this one reads the records and
     // picks the messages to convert, the next extracts their values, the last places them

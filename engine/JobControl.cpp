@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "components/AppFolder.h"
+#include "components/DataFiles.h"
 #include "engine/ConversionJob.h"
 #include "engine/OutputFileName.h"
 #include "platform/MessageBox.h"
@@ -19,6 +20,8 @@ void CConversionJob::StartConversion() {
     m_nProgressPhase.store(PROGRESS_READING, std::memory_order_relaxed);
     m_nWrittenBytes.store(0, std::memory_order_relaxed);
     m_nWriteTotal.store(0, std::memory_order_relaxed);
+    m_nRowCount = 0;
+    m_nColumnCount = 0;
     m_strAppFolder = GetAppFolder();
 
     StartFirstRow();
@@ -85,7 +88,7 @@ void CConversionJob::StartConversion() {
 }
 
 void CConversionJob::BuildOutputFolder() {
-    m_strOutputFolder = m_strAppFolder + "/Data Converter Files/";
+    m_strOutputFolder = GetConvertedFilesFolder(m_strAppFolder);
 }
 
 void CConversionJob::LaunchWorker() {

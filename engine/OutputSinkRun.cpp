@@ -34,6 +34,8 @@ bool CConversionJob::BeginOutputSink() {
 ConversionResult CConversionJob::WriteToOutputSink(ConversionResult nResult) {
     try {
         CTableReader table(m_columnNames, m_layout, m_rows, m_pCurrentRow);
+        m_nColumnCount = table.GetColumnCount();
+        m_nRowCount = table.GetRowCount();
         if (!m_pOutputSink->WriteTable(table, m_strOutputSinkError)) {
             nResult = CONVERT_ERRORS;
         }

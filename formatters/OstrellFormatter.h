@@ -21,6 +21,7 @@
  *     }
  *
  *     g++ -shared -fPIC -o MyFormatters.dll my_formatters.cpp
+ *     g++ -shared -fPIC $(pkg-config --cflags ostrell-formatter) -o MyFormatters.dll ...
  *
  * The function receives the message's payload (the bytes after the message header) and its
  * length, and appends one text per value it finds: none, one or several. Several values
@@ -31,6 +32,18 @@
  */
 #ifndef OSTRELL_FORMATTER_H
 #define OSTRELL_FORMATTER_H
+
+/* The version of the interface between the converter and formatter libraries: the list's
+ * layout and the function's signature. It changes whenever either does; a library can check
+ * the header it is built against:
+ *
+ *     #if OSTRELL_FORMATTER_ABI_VERSION != 1
+ *     #error "built for formatter ABI 1"
+ *     #endif
+ *
+ * Installed, the header is found with pkg-config (ostrell-formatter, variable abi_version)
+ * or CMake (find_package(OstrellFormatter), OstrellFormatter_ABI_VERSION). */
+#define OSTRELL_FORMATTER_ABI_VERSION 1
 
 #include <stddef.h>
 #include <stdint.h>

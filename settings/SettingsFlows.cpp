@@ -1,6 +1,7 @@
 #include "settings/SettingsFlows.h"
 
 #include "components/AppFolder.h"
+#include "components/DataFiles.h"
 #include "platform/MessageBox.h"
 #include "settings/SettingsFile.h"
 #include "wizard/model/WizardModel.h"
@@ -14,7 +15,6 @@ namespace {
 const char* const CAPTION = "Convert Data";
 const char* const SAVE_TITLE = "Save Conversion Settings";
 const char* const LOAD_TITLE = "Load Conversion Settings";
-const char* const SETTINGS_FOLDER = "Data Converter Files/";
 // A name typed without an extension gets it, so that the load dialog's filter shows the
 // file that was saved.
 const char* const SETTINGS_EXTENSION = "rnf";
@@ -27,11 +27,8 @@ CFileDialogRequest MakeSettingsFileDialogRequest(FileDialogKind nKind) {
     request.m_strDefaultExtension = SETTINGS_EXTENSION;
     request.m_nFlags = FILE_DIALOG_HIDE_READ_ONLY | FILE_DIALOG_OVERWRITE_PROMPT;
     request.m_strFilter = SETTINGS_FILE_FILTER;
-    std::string strAppFolder = GetAppFolder();
-    if (strAppFolder.empty() || strAppFolder.back() != '/') {
-        strAppFolder += '/';
-    }
-    request.m_strInitialFolder = strAppFolder + SETTINGS_FOLDER;
+    // <app>/Data Converter Files/, or the user's own for an installed program.
+    request.m_strInitialFolder = GetConvertedFilesFolder(GetAppFolder());
     request.m_strTitle = nKind == FILE_DIALOG_SAVE ? SAVE_TITLE : LOAD_TITLE;
     return request;
 }

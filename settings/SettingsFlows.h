@@ -14,7 +14,8 @@ extern const char* const SETTINGS_SAVE_ERROR_TEXT;  // "Cannot Save Data Convers
 extern const char* const SETTINGS_LOAD_ERROR_TEXT;  // "Cannot Load Data Conversion Settings"
 
 // The request of either file dialog: the filter, the default extension "rnf", no file name, the
-// hide-read-only and overwrite-prompt flags, <app>/Data Converter Files/ as initial folder,
+// hide-read-only and overwrite-prompt flags, the converted files' folder (GetConvertedFilesFolder:
+// <app>/Data Converter Files/, or the user's own for an installed program) as initial folder,
 // and "Save Conversion Settings" or "Load Conversion Settings" as title.
 CFileDialogRequest MakeSettingsFileDialogRequest(FileDialogKind nKind);
 

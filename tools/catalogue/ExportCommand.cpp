@@ -18,7 +18,7 @@ int RunExportCommand(const CExportOptions& options, std::ostream& out, std::ostr
         return TOOL_EXIT_FAILURE;
     }
     const std::string strCsv = FormatCatalogueCsv(table.m_rows);
-    if (options.m_strOutput.empty()) {
+    if (options.m_strOutput.empty() || options.m_strOutput == "-") {
         out << strCsv;
         out.flush();
         return out ? TOOL_EXIT_OK : TOOL_EXIT_FAILURE;

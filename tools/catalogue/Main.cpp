@@ -5,6 +5,7 @@
 #include "tools/catalogue/ExportCommand.h"
 #include "tools/catalogue/ImportCommand.h"
 #include "tools/catalogue/ListCommand.h"
+#include "tools/common/ToolCommandLine.h"
 
 namespace {
 
@@ -34,23 +35,19 @@ int main(int argc, char** argv) {
     CLI::App* pExport = app.add_subcommand(
         "export", "Write every row of the table, as stored, as CSV (NULL as an unquoted NULL)");
     AddSourceOptions(*pExport, exportOptions.m_source);
-    pExport->add_option("--output", exportOptions.m_strOutput,
-                        "CSV file to write (default: standard output)");
+    pExport->add_option("-o,--output", exportOptions.m_strOutput,
+                        "CSV file to write (default or \"-\": standard output)");
 
     CImportOptions importOptions;
     CLI::App* pImport = app.add_subcommand("import", "Build a SQLite catalogue from a CSV file");
     pImport->add_option("--input", importOptions.m_strInput, "CSV file to read")->required();
-    pImport->add_option("--output", importOptions.m_strOutput, "Catalogue file to create")
+    pImport->add_option("-o,--output", importOptions.m_strOutput, "Catalogue file to create")
         ->required();
     pImport->add_flag("--force", importOptions.m_bForce, "Replace an existing catalogue file");
 
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& help) {
-        return app.exit(help);
-    } catch (const CLI::ParseError& error) {
-        app.exit(error);
-        return TOOL_EXIT_BAD_INPUT;
+    AddVersionOption(app);
+    if (int nStatus = ParseToolCommandLine(app, argc, argv); nStatus >= 0) {
+        return nStatus;
     }
 
     if (*pList) {

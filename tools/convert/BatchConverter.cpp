@@ -10,6 +10,7 @@
 #include "engine/ConversionJob.h"
 #include "host/Viewer.h"
 #include "tools/convert/InterruptSignals.h"
+#include "tools/convert/RunOutput.h"
 #include "tools/convert/ToolMessages.h"
 #include "wizard/model/WizardModel.h"
 
@@ -42,6 +43,13 @@ class CBatchConverter::CTask : public IConversionObserver {
 
     // Runs the job of the log to its end, on the calling thread and the job's worker.
     void Convert(const CWizardModel& wizard, std::mutex& modelMutex, bool bSharedCores) {
+        const auto start = std::chrono::steady_clock::now();
+        // A sink writes its own files; the CSV goes through the rerun policy's file.
+        COutputWrite write;
+        if (!m_run.m_pOutputSink && !PrepareRunOutput(m_run, write)) {
+            m_bEnded.store(true);
+            return;
+        }
         m_pJobObject = std::make_unique<CConversionJob>(&m_viewer);
         CConversionJob& job = *m_pJobObject;
         job.SetObserver(this);
@@ -50,8 +58,9 @@ class CBatchConverter::CTask : public IConversionObserver {
             // which costs less in all.
             job.SetPlacementThreadFromBytes(~std::uint64_t{0});
         }
-        job.SetOutputPath(m_run.m_strOutputPath);
+        job.SetOutputPath(m_run.m_pOutputSink ? m_run.m_strOutputPath : write.m_strWritePath);
         job.SetOutputSink(m_run.m_pOutputSink);
+        job.SetSpillFolder(m_run.m_strTempFolder);
         {
             std::lock_guard<std::mutex> lock(modelMutex);
             wizard.AssembleJob(job);
@@ -77,6 +86,20 @@ class CBatchConverter::CTask : public IConversionObserver {
                                      ? m_run.m_strOutputPath
                                      : job.m_strOutputFolder + job.m_strOutputFileName;
         m_run.m_strOutputSinkError = job.GetOutputSinkError();
+        m_run.m_nRows = job.GetRowCount();
+        m_run.m_nColumns = job.GetColumnCount();
+        if (m_nResult != CONVERT_OK) {
+            if (!m_run.m_strOutputSinkError.empty()) {
+                m_run.m_strReason = m_run.m_strOutputSinkError;
+            } else if (!job.m_outputFile.GetErrorText().empty()) {
+                m_run.m_strReason = job.m_outputFile.GetErrorText();
+            }
+        }
+        if (!m_run.m_pOutputSink) {
+            FinishRunOutput(m_run, write);
+        }
+        m_run.m_dSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         m_bEnded.store(true);
     }
 

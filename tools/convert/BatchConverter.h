@@ -2,11 +2,13 @@
 // same wizard models; stops them all on Ctrl-C the way "Break" does, and shows progress.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/ConversionResult.h"
+#include "tools/convert/RerunPolicy.h"
 
 class IOutputSink;
 
@@ -14,19 +16,29 @@ class CToolMessages;
 class CWizardModel;
 
 enum LogOutcome {
-    LOG_NOT_STARTED = -1,  // skipped after an interrupt
+    LOG_NOT_STARTED = -1,     // skipped after an interrupt
+    LOG_SKIPPED_EXISTS = -2,  // --skip-existing: its CSV exists
     // otherwise a ConversionResult
 };
 
 struct CLogRun {
     std::string m_strLogPath;
-    // The CSV path, or empty for the job's own naming.
+    // The CSV path, or empty for a new "Convert <date time>.csv" in the converted files'
+    // folder.
     std::string m_strOutputPath;
+    ExistingOutput m_nExisting = EXISTING_APPEND;
+    // The folder for spill files; empty: the CSV's folder.
+    std::string m_strTempFolder;
     // Writes the table instead of the CSV file when set (it then names the output path).
     IOutputSink* m_pOutputSink = nullptr;
     // Filled in by the run.
     int m_nOutcome = LOG_NOT_STARTED;
     std::string m_strWrittenPath;
+    std::uint64_t m_nRows = 0;
+    std::size_t m_nColumns = 0;
+    double m_dSeconds = 0;
+    // Why the log did not convert completely, when that is known.
+    std::string m_strReason;
     // Why the sink failed, when it did.
     std::string m_strOutputSinkError;
 };

@@ -33,7 +33,23 @@ struct CConvertOptions {
     unsigned m_nJobs = 0;  // 0: one per core
     bool m_bQuiet = false;
     std::vector<std::string> m_logs;
+    // Reruns, lists and summaries.
+    bool m_bOverwrite = false;
+    bool m_bSkipExisting = false;
+    std::string m_strFilesFrom;  // "-": standard input
+    std::string m_strSummaryFile;
+    // Settings files and data files.
+    std::string m_strSaveSettings;
+    std::string m_strShowSettings;
+    std::string m_strCatalogueFile;
+    std::string m_strDictionaryFile;
+    std::string m_strTempFolder;
 };
+
+// "-o -": the CSV goes to standard output.
+inline bool IsStandardOutput(const std::string& strOutputFile) {
+    return strOutputFile == "-";
+}
 
 // Declares every option on app, bound to options, with the help text and its examples.
 void AddConvertOptions(CLI::App& app, CConvertOptions& options);

@@ -4,11 +4,11 @@
 #include <map>
 #include <set>
 
+#include "components/DataFiles.h"
 #include "engine/OutputFileName.h"
 
 namespace {
 
-const char* const CONVERTED_FILES_FOLDER = "Data Converter Files";
 const char* const LOG_ENDING = ".qlg";
 const char* const CSV_ENDING = ".csv";
 
@@ -62,7 +62,7 @@ bool PlanOutputs(const std::vector<std::string>& logs, const std::string& strOut
             plan.m_outputPaths.push_back(strPath);
         }
     } else {
-        plan.m_strFolder = WithSlash(strAppFolder) + CONVERTED_FILES_FOLDER;
+        plan.m_strFolder = GetConvertedFilesFolder(strAppFolder);
         if (logs.size() == 1) {
             plan.m_outputPaths.assign(1, std::string());
         } else {

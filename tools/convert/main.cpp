@@ -9,14 +9,22 @@
 #include <thread>
 
 #include "components/AppFolder.h"
+#include "components/DataFiles.h"
 #include "decoder/MessageDecoder.h"
 #include "platform/UsableCores.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsFlows.h"
+#include "tools/common/ToolCommandLine.h"
 #include "tools/convert/BatchConverter.h"
 #include "tools/convert/ChoiceSetup.h"
 #include "tools/convert/ConvertOptions.h"
 #include "tools/convert/InterruptSignals.h"
+#include "tools/convert/LogList.h"
 #include "tools/convert/OutputFormat.h"
 #include "tools/convert/OutputPlan.h"
+#include "tools/convert/RunSummary.h"
+#include "tools/convert/SettingsListing.h"
+#include "tools/convert/StandardOutput.h"
 #include "tools/convert/ToolMessages.h"
 #include "tools/convert/TreeListing.h"
 #include "wizard/model/SummaryPageModel.h"
@@ -31,6 +39,13 @@ int ReportOutcomes(const std::vector<CLogRun>& runs, bool bQuiet, CToolMessages&
         if (run.m_nOutcome == LOG_NOT_STARTED) {
             bAllConverted = false;
             messages.Error(run.m_strLogPath + ": not converted (interrupted before its turn)");
+            continue;
+        }
+        if (run.m_nOutcome == LOG_SKIPPED_EXISTS) {
+            if (!bQuiet) {
+                messages.Line(run.m_strLogPath + ": skipped, its CSV exists -> " +
+                              run.m_strWrittenPath);
+            }
             continue;
         }
         if (run.m_nOutcome != CONVERT_OK) {
@@ -56,6 +71,47 @@ int ReportOutcomes(const std::vector<CLogRun>& runs, bool bQuiet, CToolMessages&
     return bAllConverted ? CONVERT_EXIT_OK : CONVERT_EXIT_ERRORS;
 }
 
+bool IsFile(const std::string& strPath) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(strPath, error);
+}
+
+// --catalogue, --dictionary and --temp-dir name what exists; the overrides are set.
+bool CheckDataFiles(const CConvertOptions& options, std::string& strError) {
+    if (!options.m_strCatalogueFile.empty()) {
+        if (!IsFile(options.m_strCatalogueFile)) {
+            strError = "the catalogue " + options.m_strCatalogueFile + " does not exist";
+            return false;
+        }
+        SetCatalogueFile(options.m_strCatalogueFile);
+    }
+    if (!options.m_strDictionaryFile.empty()) {
+        if (!IsFile(options.m_strDictionaryFile)) {
+            strError = "the message dictionary " + options.m_strDictionaryFile + " does not exist";
+            return false;
+        }
+        SetDictionaryFile(options.m_strDictionaryFile);
+    }
+    std::error_code error;
+    if (!options.m_strTempFolder.empty() &&
+        !std::filesystem::is_directory(options.m_strTempFolder, error)) {
+        strError = "the temporary folder " + options.m_strTempFolder + " does not exist";
+        return false;
+    }
+    return true;
+}
+
+int ShowSettings(const std::string& strPath, CToolMessages& messages) {
+    CSettingsContents contents;
+    std::string strError;
+    if (!ReadSettingsContents(strPath, contents, strError)) {
+        messages.Error(strError);
+        return CONVERT_EXIT_BAD_INPUT;
+    }
+    std::fputs(FormatSettingsContents(contents).c_str(), stdout);
+    return std::fflush(stdout) == 0 ? CONVERT_EXIT_OK : CONVERT_EXIT_ERRORS;
+}
+
 int Convert(const CConvertOptions& options, CToolMessages& messages) {
     if (!options.m_strAppFolder.empty()) {
         std::error_code error;
@@ -66,12 +122,19 @@ int Convert(const CConvertOptions& options, CToolMessages& messages) {
         SetAppFolder(options.m_strAppFolder);
     }
     const std::string strAppFolder = GetAppFolder();
+    std::string strError;
+    if (!CheckDataFiles(options, strError)) {
+        messages.Error(strError);
+        return CONVERT_EXIT_BAD_INPUT;
+    }
+    if (!options.m_strShowSettings.empty()) {
+        return ShowSettings(options.m_strShowSettings, messages);
+    }
 
     // The wizard's models, created as the view creates them: from the catalogue.
     CWizardModel wizard;
     if (!wizard.OnCreate()) {
-        messages.Error("no parameters in the catalogue " + strAppFolder +
-                       "/DB/ExportParameters.mdb");
+        messages.Error("no parameters in the catalogue " + GetCatalogueFile(strAppFolder));
         return CONVERT_EXIT_BAD_INPUT;
     }
     if (options.m_bList) {
@@ -79,7 +142,6 @@ int Convert(const CConvertOptions& options, CToolMessages& messages) {
         return std::fflush(stdout) == 0 ? CONVERT_EXIT_OK : CONVERT_EXIT_ERRORS;
     }
 
-    std::string strError;
     if (!ApplyChoice(options, wizard, strError)) {
         messages.Error(strError);
         return CONVERT_EXIT_BAD_INPUT;
@@ -88,6 +150,16 @@ int Convert(const CConvertOptions& options, CToolMessages& messages) {
     if (!wizard.ValidatePages()) {
         return CONVERT_EXIT_BAD_INPUT;
     }
+    if (!options.m_strSaveSettings.empty()) {
+        if (!SaveSettings(options.m_strSaveSettings, wizard)) {
+            messages.Error(std::string(SETTINGS_SAVE_ERROR_TEXT) + ": " +
+                           options.m_strSaveSettings);
+            return CONVERT_EXIT_ERRORS;
+        }
+        if (options.m_logs.empty()) {
+            return CONVERT_EXIT_OK;
+        }
+    }
 
     // Every job would fail on a bad dictionary: say so once, before any starts.
     if (!LoadSharedDictionary(strAppFolder, strError)) {
@@ -95,10 +167,26 @@ int Convert(const CConvertOptions& options, CToolMessages& messages) {
         return CONVERT_EXIT_BAD_INPUT;
     }
 
+    // "-o -": the CSV is made in a temporary file and copied out at the end; the other forms
+    // write files of their own.
+    CStandardOutputCsv standardOutput;
+    std::string strOutputFile = options.m_strOutputFile;
+    if (IsStandardOutput(strOutputFile)) {
+        if (options.m_format.IsTidyCsv() || options.m_format.IsSqlite()) {
+            messages.Error("-o - writes the default CSV only; give --dialect tidy and --format "
+                           "sqlite a file or a folder");
+            return CONVERT_EXIT_BAD_INPUT;
+        }
+        if (!standardOutput.Create(options.m_strTempFolder, strError)) {
+            messages.Error(strError);
+            return CONVERT_EXIT_ERRORS;
+        }
+        strOutputFile = standardOutput.GetPath();
+    }
     const std::time_t nNow = std::time(nullptr);
     COutputPlan plan;
-    if (!PlanOutputs(options.m_logs, options.m_strOutputFile, options.m_strOutputFolder,
-                     strAppFolder, nNow, plan, strError)) {
+    if (!PlanOutputs(options.m_logs, strOutputFile, options.m_strOutputFolder, strAppFolder,
+                     nNow, plan, strError)) {
         messages.Error(strError);
         return CONVERT_EXIT_BAD_INPUT;
     }
@@ -113,6 +201,11 @@ int Convert(const CConvertOptions& options, CToolMessages& messages) {
         runs[i].m_strLogPath = options.m_logs[i];
         runs[i].m_strOutputPath = plan.m_outputPaths[i];
         runs[i].m_pOutputSink = sinks.GetSink(i);
+        runs[i].m_nExisting = IsStandardOutput(options.m_strOutputFile) ? EXISTING_APPEND
+                              : options.m_bOverwrite                    ? EXISTING_OVERWRITE
+                              : options.m_bSkipExisting                 ? EXISTING_SKIP
+                                                                        : EXISTING_APPEND;
+        runs[i].m_strTempFolder = options.m_strTempFolder;
     }
 
     unsigned nJobs = options.m_nJobs;
@@ -127,7 +220,23 @@ int Convert(const CConvertOptions& options, CToolMessages& messages) {
             runs[i].m_strWrittenPath.clear();  // nothing was written there
         }
     }
-    return ReportOutcomes(runs, options.m_bQuiet, messages);
+    if (IsStandardOutput(options.m_strOutputFile)) {
+        for (CLogRun& run : runs) {
+            run.m_strWrittenPath = run.m_strWrittenPath.empty() ? "" : "-";
+        }
+    }
+    int nStatus = ReportOutcomes(runs, options.m_bQuiet, messages);
+    if (IsStandardOutput(options.m_strOutputFile) &&
+        !standardOutput.CopyToStandardOutput(strError)) {
+        messages.Error(strError);
+        nStatus = nStatus == CONVERT_EXIT_OK ? CONVERT_EXIT_ERRORS : nStatus;
+    }
+    if (!options.m_strSummaryFile.empty() &&
+        !WriteRunSummary(options.m_strSummaryFile, runs, strError)) {
+        messages.Error(strError);
+        nStatus = nStatus == CONVERT_EXIT_OK ? CONVERT_EXIT_ERRORS : nStatus;
+    }
+    return nStatus;
 }
 
 }  // namespace
@@ -136,17 +245,21 @@ int main(int argc, char** argv) {
     CLI::App app{"", "ostrell-convert"};
     CConvertOptions options;
     AddConvertOptions(app, options);
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& error) {
-        int nStatus = app.exit(error);
-        return nStatus == 0 ? CONVERT_EXIT_OK : CONVERT_EXIT_BAD_INPUT;
+    AddVersionOption(app);
+    if (int nStatus = ParseToolCommandLine(app, argc, argv); nStatus >= 0) {
+        return nStatus;
     }
     options.m_bStartGiven = app.count("--start") > 0;
     options.m_bEndGiven = app.count("--end") > 0;
 
     CToolMessages messages;
-    std::string strError = CheckConvertOptions(options);
+    std::string strError;
+    if (!options.m_strFilesFrom.empty() &&
+        !ReadLogListFile(options.m_strFilesFrom, options.m_logs, strError)) {
+        messages.Error(strError);
+        return CONVERT_EXIT_BAD_INPUT;
+    }
+    strError = CheckConvertOptions(options);
     if (!strError.empty()) {
         messages.Error(strError);
         return CONVERT_EXIT_BAD_INPUT;

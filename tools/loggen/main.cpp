@@ -6,8 +6,10 @@
 #include <CLI/CLI.hpp>
 
 #include "components/AppFolder.h"
+#include "components/DataFiles.h"
 #include "decoder/MessageDictionary.h"
 #include "logfile/LogWriter.h"
+#include "tools/common/ToolCommandLine.h"
 #include "tools/loggen/LogGenerator.h"
 
 int main(int argc, char** argv) {
@@ -35,14 +37,17 @@ int main(int argc, char** argv) {
                    "without data, unknown ids, cut messages")
         ->capture_default_str()
         ->check(CLI::Range(0.0, 100.0));
-    app.add_option("--output", strOutput, "Log file to write (.qlg)")->required();
-    CLI11_PARSE(app, argc, argv);
+    app.add_option("-o,--output", strOutput, "Log file to write (.qlg)")->required();
+    AddVersionOption(app);
+    if (int nStatus = ParseToolCommandLine(app, argc, argv); nStatus >= 0) {
+        return nStatus;
+    }
 
     if (!strAppFolder.empty()) {
         SetAppFolder(strAppFolder);
     }
     if (strDictionary.empty()) {
-        strDictionary = GetAppFolder() + "/DB/MessageDictionary.txt";
+        strDictionary = GetDictionaryFile(GetAppFolder());
     }
 
     CMessageDictionary dictionary;

@@ -1,41 +1,49 @@
 // ostrell-viewer: a viewer of UE logs that hosts the export module.
 //   ostrell-viewer [--app-dir <folder>] [log]
+// The command line is read before the window framework starts, so that --help, --version
+// and usage errors work without a display.
 #include <QApplication>
-#include <QCommandLineParser>
+
+#include <CLI/CLI.hpp>
+#include <string>
 
 #include "components/AppFolder.h"
 #include "plugin/QtPresenters.h"
+#include "tools/common/ToolCommandLine.h"
 #include "tools/viewer/ViewerWindow.h"
 
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
+    CLI::App app{"Shows the records of a UE log and converts it with Tools > Export Data.",
+                 "ostrell-viewer"};
+    app.footer(
+        "The window framework's own settings come from the environment, e.g. "
+        "QT_QPA_PLATFORM=offscreen.");
+    std::string strAppFolder;
+    std::string strLog;
+    app.add_option("--app-dir", strAppFolder,
+                   "Application folder (default: $OSTRELL_HOME, else the folder of this "
+                   "program, else <prefix>/share/ostrell of an installed one)");
+    app.add_option("LOG", strLog, "The log to open");
+    AddVersionOption(app);
+    if (int nStatus = ParseToolCommandLine(app, argc, argv); nStatus >= 0) {
+        return nStatus;
+    }
+
+    int nQtArgc = 1;
+    QApplication application(nQtArgc, argv);
     // Only the name: a display name would be appended to every window title on X11, and
     // the export window's title must be exactly its caption. It is also the default caption
     // of message boxes.
     QApplication::setApplicationName(QStringLiteral("Log Viewer"));
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Shows the records of a UE log and converts it with Tools > Export Data."));
-    parser.addHelpOption();
-    const QCommandLineOption appDirOption(
-        QStringLiteral("app-dir"),
-        QStringLiteral("Application folder (default: OSTRELL_HOME, else the folder of this "
-                       "program)"),
-        QStringLiteral("folder"));
-    parser.addOption(appDirOption);
-    parser.addPositionalArgument(QStringLiteral("log"), QStringLiteral("The log to open."));
-    parser.process(application);
-    if (parser.isSet(appDirOption)) {
-        SetAppFolder(parser.value(appDirOption).toLocal8Bit().toStdString());
+    if (!strAppFolder.empty()) {
+        SetAppFolder(strAppFolder);
     }
 
     InstallQtPresenters();
     CViewerWindow window;
     window.show();
-    const QStringList logs = parser.positionalArguments();
-    if (!logs.isEmpty()) {
-        window.OpenLog(logs.constFirst());
+    if (!strLog.empty()) {
+        window.OpenLog(QString::fromLocal8Bit(strLog.c_str()));
     }
     return application.exec();
 }
