@@ -10,6 +10,7 @@
 
 #include "components/AppFolder.h"
 #include "decoder/MessageDecoder.h"
+#include "platform/FileSizeSignal.h"
 #include "platform/UsableCores.h"
 #include "tools/convert/BatchConverter.h"
 #include "tools/convert/ChoiceSetup.h"
@@ -116,6 +117,7 @@ int Convert(const CConvertOptions& options, CToolMessages& messages) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    IgnoreFileSizeSignal();
     CLI::App app{"", "ostrell-convert"};
     CConvertOptions options;
     AddConvertOptions(app, options);

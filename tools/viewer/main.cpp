@@ -4,10 +4,12 @@
 #include <QCommandLineParser>
 
 #include "components/AppFolder.h"
+#include "platform/FileSizeSignal.h"
 #include "plugin/QtPresenters.h"
 #include "tools/viewer/ViewerWindow.h"
 
 int main(int argc, char** argv) {
+    IgnoreFileSizeSignal();
     QApplication application(argc, argv);
     // Only the name: a display name would be appended to every window title on X11, and
     // the export window's title must be exactly its caption. It is also the default caption
