@@ -62,11 +62,12 @@ class CRowSpool {
 
     // Where the temporary file goes when memory runs over (the output folder).
     void SetSpillFolder(const std::string& strFolder) { m_strSpillFolder = strFolder; }
-    // The file operations of the temporary file (the system's unless a test says otherwise)
-    // and the bound of the rows kept in memory; they take effect at the next Clear or at
-    // the first spill.
+    // The file operations of the temporary file (the system's unless a test says otherwise),
+    // the bound of the rows kept in memory and the size of the buffers handed to the file;
+    // they take effect at the first spill after the next Clear.
     void SetFileLayer(CSpillFileLayer& files) { m_pFiles = &files; }
     void SetMemoryBound(std::uint64_t nBytes) { m_nMemoryBound = nBytes; }
+    void SetBufferSize(std::size_t nBytes) { m_nBufferSize = nBytes; }
 
     // Adds the row at the end. Throws (std::bad_alloc) only when it could not be added.
     void Append(const CExportRow& row);
