@@ -4,7 +4,7 @@
 # starting from its seed corpus fuzz/corpus/<target>/.
 #
 # Usage: scripts/fuzz.sh [SECONDS] [TARGET...]
-#   TARGET: log_reader dictionary catalogue_rows csv_writer settings (default: all of them)
+#   TARGET: log_reader dictionary catalogue_rows csv_writer settings spill (default: all)
 # Environment:
 #   OSTRELL_FUZZ_DIR    build folder (default build-fuzz)
 #   OSTRELL_FUZZ_OUT    where findings go (default <build folder>/findings): one folder per
@@ -19,7 +19,7 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 seconds=${1:-60}
 shift || true
-all_targets=(log_reader dictionary catalogue_rows csv_writer settings)
+all_targets=(log_reader dictionary catalogue_rows csv_writer settings spill)
 targets=("$@")
 if [[ ${#targets[@]} -eq 0 ]]; then
     targets=("${all_targets[@]}")
