@@ -166,6 +166,8 @@ TEST_F(ConvertToolFaults, ThreadsThatCannotBeStartedNeverEndTheProgram) {
                             strExpected)
                     << "rows lost or changed";
             } else {
+                EXPECT_NE(result.m_strErr.find("Can't start the conversion: "), std::string::npos)
+                    << result.m_strErr;
                 EXPECT_NE(result.m_strErr.find("Some errors occured while converting the data"),
                           std::string::npos)
                     << result.m_strErr;
