@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -28,11 +29,18 @@ struct CChunk {
 // Helper threads that format chunks handed to them, each chunk on its own.
 class CChunkFormatters {
   public:
+    // Starts up to nHelpers threads: fewer when no more can be started.
     CChunkFormatters(unsigned nHelpers, std::size_t nCells, const CColumnPlan& plan) {
+        m_threads.reserve(nHelpers);
         for (unsigned i = 0; i < nHelpers; ++i) {
-            m_threads.emplace_back([this, nCells, &plan] { Run(nCells, plan); });
+            try {
+                m_threads.emplace_back([this, nCells, &plan] { Run(nCells, plan); });
+            } catch (const std::system_error&) {
+                break;
+            }
         }
     }
+    std::size_t GetHelperCount() const { return m_threads.size(); }
     ~CChunkFormatters() {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -105,40 +113,53 @@ unsigned HelperCount(const CRowSpool& rows) {
     return nCores <= 1 ? 0 : std::min(nCores - 1, kMaxHelpers);
 }
 
+void CountWritten(std::atomic<std::uint64_t>* pWritten, std::size_t nBytes) {
+    if (pWritten) {
+        pWritten->fetch_add(nBytes, std::memory_order_relaxed);
+    }
+}
+
+void WriteOnThisThread(CRowSpool& rows, std::size_t nCells, const CColumnPlan& plan,
+                       CTextOutputFile& output, std::atomic<std::uint64_t>* pWritten) {
+    CRowFormatter formatter(plan);
+    std::string strRows;
+    std::string strText;
+    while (rows.NextChunk(strRows, kChunkBytes)) {
+        strText.clear();
+        formatter.AppendChunk(strRows, nCells, strText);
+        output.WriteRaw(strText);
+        CountWritten(pWritten, strRows.size());
+    }
+}
+
 }  // namespace
 
 void WriteSpooledRows(CRowSpool& rows, std::size_t nCells, const CColumnPlan& plan,
                       CTextOutputFile& output, std::atomic<std::uint64_t>* pWritten) {
-    auto countWritten = [pWritten](std::size_t nBytes) {
-        if (pWritten) {
-            pWritten->fetch_add(nBytes, std::memory_order_relaxed);
-        }
-    };
-    rows.Rewind();
-    const unsigned nHelpers = HelperCount(rows);
-    if (nHelpers == 0) {
-        CRowFormatter formatter(plan);
-        std::string strRows;
-        std::string strText;
-        while (rows.NextChunk(strRows, kChunkBytes)) {
-            strText.clear();
-            formatter.AppendChunk(strRows, nCells, strText);
-            output.WriteRaw(strText);
-            countWritten(strRows.size());
-        }
+    // The last reading: the temporary file's space goes back to the disk as the CSV grows.
+    rows.Rewind(true);
+    const unsigned nWanted = HelperCount(rows);
+    if (nWanted == 0) {
+        WriteOnThisThread(rows, nCells, plan, output, pWritten);
         return;
     }
-
     // Chunks go out in the order they were read: this thread reads ahead while the helpers
-    // format, and writes each chunk once it and all before it are done.
+    // format, and writes each chunk once it and all before it are done. (The chunks outlive
+    // the helpers, which may still hold one when an error ends the writing.)
     std::vector<std::unique_ptr<CChunk>> chunks;
     std::vector<CChunk*> free;
-    for (unsigned i = 0; i < nHelpers + 2; ++i) {
+    for (unsigned i = 0; i < nWanted + 2; ++i) {
         chunks.push_back(std::make_unique<CChunk>());
         free.push_back(chunks.back().get());
     }
     std::deque<CChunk*> inFlight;
-    CChunkFormatters formatters(nHelpers, nCells, plan);
+    CChunkFormatters formatters(nWanted, nCells, plan);
+    if (formatters.GetHelperCount() == 0) {
+        WriteOnThisThread(rows, nCells, plan, output, pWritten);
+        return;
+    }
+    // Two chunks more than there are helpers: one being read, one being written.
+    free.resize(formatters.GetHelperCount() + 2);
     bool bMore = true;
     for (;;) {
         while (bMore && !free.empty()) {
@@ -161,7 +182,7 @@ void WriteSpooledRows(CRowSpool& rows, std::size_t nCells, const CColumnPlan& pl
             std::rethrow_exception(pChunk->pError);
         }
         output.WriteRaw(pChunk->strText);
-        countWritten(pChunk->strRows.size());
+        CountWritten(pWritten, pChunk->strRows.size());
         free.push_back(pChunk);
     }
 }

@@ -11,7 +11,8 @@
 #include "engine/RowSpool.h"
 #include "platform/TextOutputFile.h"
 
-// Writes every row of the spool (from its start) to the file. Throws what reading the spool
+// Writes every row of the spool (from its start) to the file, giving the spool's memory and
+// disk space back as it goes (the rows cannot be read again). Throws what reading the spool
 // throws; a failed write is left in the file's state. pWritten, when given, counts the bytes
 // of encoded rows whose lines have been written (up to the spool's GetByteCount).
 void WriteSpooledRows(CRowSpool& rows, std::size_t nCells, const CColumnPlan& plan,

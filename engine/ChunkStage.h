@@ -1,8 +1,9 @@
 // A stage of the conversion that runs beside the loop: the loop fills chunks (placement
 // events, or messages to extract) and hands each full one over; a thread of the stage applies
 // them in order. Small logs apply what the loop adds on the loop's own thread instead, at
-// once, so that they go step by step as one thread would. A chunk type has Clear(),
-// IsEmpty() and GetByteCount().
+// once, so that they go step by step as one thread would. So do stages whose thread cannot be
+// started (no more threads allowed): the result is the same, only slower. A chunk type has
+// Clear(), IsEmpty() and GetByteCount().
 #pragma once
 
 #include <atomic>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -25,7 +27,11 @@ class alignas(64) CChunkStage {
           m_bThreaded(bThreaded),
           m_pCurrent(std::make_unique<TChunk>()) {
         if (m_bThreaded) {
-            m_thread = std::thread([this] { Run(); });
+            try {
+                m_thread = std::thread([this] { Run(); });
+            } catch (const std::system_error&) {
+                m_bThreaded = false;
+            }
         }
     }
     ~CChunkStage() {

@@ -2,6 +2,7 @@
 // request or an error; turns each message's selected parameters into rows; then writes the
 // CSV body, closes both files and reports the outcome.
 #include <atomic>
+#include <stdexcept>
 #include <thread>
 
 #include "decoder/MessageFrame.h"
@@ -80,6 +81,13 @@ void CConversionJob::ApplyPlacements(const CPlacementEvents& events) {
     char text[kReferenceTextSize];
     while (reader.Next(nParam, bStartsRow, nReference, nValues)) {
         if (bStartsRow) {
+            // Rows that can no longer be held end the job (with errors) before the next
+            // message, as a damaged record would: the rows so far are written.
+            if (m_rows.IsFull()) {
+                throw std::runtime_error(
+                    "no room for the converted rows: the temporary file cannot take them and "
+                    "those kept in memory have reached their bound");
+            }
             AppendRow();
         }
         if (nValues == 1) {

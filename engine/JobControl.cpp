@@ -2,11 +2,14 @@
 // its header lines, the worker thread), stop requests, and waiting for the worker.
 #include <chrono>
 #include <ctime>
+#include <exception>
+#include <string>
 
 #include "components/AppFolder.h"
 #include "components/DataFiles.h"
 #include "engine/ConversionJob.h"
 #include "engine/OutputFileName.h"
+#include "platform/FileIdentity.h"
 #include "platform/MessageBox.h"
 
 void CConversionJob::StartConversion() {
@@ -80,6 +83,16 @@ void CConversionJob::StartConversion() {
         return;
     }
     m_bOutputOpen = 1;
+    // An output that is the log itself (under any name or link) would get the CSV appended
+    // to the log: refused before anything is written.
+    if (IsSameFile(m_outputFile.GetHandle(), m_pLogReader->GetHandle())) {
+        ShowMessageBox("The output file " + m_strOutputFolder + m_strOutputFileName +
+                           " is the log file itself; nothing was written.",
+                       "Convert Data", MSGBOX_BUTTONS_OK, MSGBOX_ICON_WARNING);
+        CloseFiles();
+        PostConvertDone(CONVERT_ERRORS);
+        return;
+    }
 
     if (m_pLogReader->GetHandle() != -1) {
         WriteHeaderLines();
@@ -104,7 +117,10 @@ void CConversionJob::LaunchWorker() {
     m_pWorkerThread.store(m_pWorkerObject.get());
     try {
         *m_pWorkerObject = std::thread(&CConversionJob::ConvertThreadProc, this);
-    } catch (...) {
+    } catch (const std::exception& error) {
+        // No thread can be started (too many threads, or no memory for one).
+        ShowMessageBox(std::string("Can't start the conversion: ") + error.what(), "Convert Data",
+                       MSGBOX_BUTTONS_OK, MSGBOX_ICON_WARNING);
         m_pWorkerThread.store(nullptr);
         m_pWorkerObject.reset();
         ClearRows();

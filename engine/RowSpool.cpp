@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 namespace {
@@ -81,7 +82,8 @@ void CRowView::SetFromRow(const CExportRow& row) {
     }
 }
 
-CRowSpool::CRowSpool(std::size_t nBufferSize) : m_nBufferSize(nBufferSize) {}
+CRowSpool::CRowSpool(std::size_t nBufferSize, std::uint64_t nMemoryBound)
+    : m_nBufferSize(nBufferSize), m_nMemoryBound(nMemoryBound) {}
 
 CRowSpool::~CRowSpool() {
     Clear();
@@ -90,13 +92,20 @@ CRowSpool::~CRowSpool() {
 void CRowSpool::Clear() {
     m_pSpill.reset();
     m_bFinished = false;
+    m_kept.clear();
+    m_bRowsLost = false;
+    m_bGivenBack = false;
     m_memory.clear();
     m_nSubmittedBytes = 0;
     m_nSpilledBytes = 0;
     m_nRows = 0;
     m_readBuffer.clear();
     m_nReadNext = 0;
+    m_bLastReading = false;
     m_nReadFileOffset = 0;
+    m_nReleasedOffset = 0;
+    m_nReadKept = 0;
+    m_nReadKeptOffset = 0;
     m_nReadMemoryOffset = 0;
 }
 
@@ -104,52 +113,110 @@ void CRowSpool::Append(const CExportRow& row) {
     // A row: the length of its entry (32 bits), its raw reference value plus one (0: none),
     // the number of cells that hold something, then for each of them its position, its
     // number of sub-cells, its value and the values of its sub-cells.
+    // A row that cannot be encoded whole (no memory) is not added at all.
     const std::size_t nStart = m_memory.size();
-    m_memory.append(4, '\0');
-    PutVarint(m_memory, row.HasReference() ? std::uint64_t{row.GetReference()} + 1 : 0);
-    std::uint64_t nUsed = 0;
-    for (std::uint32_t nCell : row.GetUsedCells()) {
-        nUsed += row.m_cells[nCell].IsFree() ? 0 : 1;
-    }
-    PutVarint(m_memory, nUsed);
-    for (std::uint32_t nCell : row.GetUsedCells()) {
-        const CExportCell& cell = row.m_cells[nCell];
-        if (cell.IsFree()) {
-            continue;
+    try {
+        m_memory.append(4, '\0');
+        PutVarint(m_memory, row.HasReference() ? std::uint64_t{row.GetReference()} + 1 : 0);
+        std::uint64_t nUsed = 0;
+        for (std::uint32_t nCell : row.GetUsedCells()) {
+            nUsed += row.m_cells[nCell].IsFree() ? 0 : 1;
         }
-        PutVarint(m_memory, nCell);
-        PutVarint(m_memory, cell.GetSubCellCount());
-        // A cell with sub-cells can still have a value of its own: the reference cell, when a
-        // parameter shares its name and group.
-        PutText(m_memory, cell.m_strValue);
-        for (std::uint32_t i = 0; i < cell.GetSubCellCount(); ++i) {
-            PutText(m_memory, cell.GetSubCell(i));
+        PutVarint(m_memory, nUsed);
+        for (std::uint32_t nCell : row.GetUsedCells()) {
+            const CExportCell& cell = row.m_cells[nCell];
+            if (cell.IsFree()) {
+                continue;
+            }
+            PutVarint(m_memory, nCell);
+            PutVarint(m_memory, cell.GetSubCellCount());
+            // A cell with sub-cells can still have a value of its own: the reference cell,
+            // when a parameter shares its name and group.
+            PutText(m_memory, cell.m_strValue);
+            for (std::uint32_t i = 0; i < cell.GetSubCellCount(); ++i) {
+                PutText(m_memory, cell.GetSubCell(i));
+            }
         }
+    } catch (...) {
+        m_memory.resize(nStart);
+        throw;
     }
     const std::uint32_t nLength = static_cast<std::uint32_t>(m_memory.size() - nStart - 4);
     std::memcpy(m_memory.data() + nStart, &nLength, 4);
     ++m_nRows;
     if (m_memory.size() >= m_nBufferSize && !m_bFinished) {
-        if (!m_pSpill) {
-            m_pSpill = std::make_unique<CSpillWriter>(m_strSpillFolder);
+        // The row is added; a hand-over that finds no memory leaves the rows here, to be
+        // handed over with the next.
+        try {
+            if (!m_pSpill) {
+                m_pSpill =
+                    std::make_unique<CSpillWriter>(m_strSpillFolder, *m_pFiles, m_nMemoryBound);
+            }
+            const std::size_t nSize = m_memory.size();
+            m_pSpill->Submit(m_memory);
+            m_nSubmittedBytes += nSize;
+        } catch (const std::bad_alloc&) {
         }
-        m_nSubmittedBytes += m_memory.size();
-        m_pSpill->Submit(m_memory);
     }
 }
 
-void CRowSpool::Rewind() {
+void CRowSpool::Rewind(bool bLast) {
+    if (m_bGivenBack) {
+        throw std::logic_error("the converted rows were given back as they were read");
+    }
     if (!m_bFinished && m_pSpill) {
-        // What the file could not take comes before the rows still in memory.
-        std::string strKept;
-        m_nSpilledBytes = m_pSpill->Finish(strKept);
-        m_memory.insert(0, strKept);
+        m_nSpilledBytes = m_pSpill->Finish(m_kept);
+        if (m_pSpill->HasLostRows()) {
+            // The rows still here came after those that were dropped.
+            m_bRowsLost = true;
+            m_memory.clear();
+        }
     }
     m_bFinished = true;
+    m_bLastReading = bLast;
+    m_bGivenBack = bLast;
     m_readBuffer.clear();
     m_nReadNext = 0;
     m_nReadFileOffset = 0;
+    m_nReleasedOffset = 0;
+    m_nReadKept = 0;
+    m_nReadKeptOffset = 0;
     m_nReadMemoryOffset = 0;
+}
+
+bool CRowSpool::EndOfRows() const {
+    if (m_bRowsLost) {
+        throw std::runtime_error(
+            "not every converted row could be kept (the temporary file failed and memory ran "
+            "out): only the rows before them are written");
+    }
+    return false;
+}
+
+void CRowSpool::ReadFromFile(std::size_t nBytes) {
+    CSpillFileLayer& files = m_pSpill->GetFileLayer();
+    std::size_t nWant = static_cast<std::size_t>(
+        std::min<std::uint64_t>(std::max(kReadChunk, nBytes), m_nSpilledBytes - m_nReadFileOffset));
+    std::size_t nOld = m_readBuffer.size();
+    m_readBuffer.resize(nOld + nWant);
+    ssize_t n = 0;
+    do {
+        n = files.ReadAt(m_pSpill->GetFd(), m_readBuffer.data() + nOld, nWant, m_nReadFileOffset);
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0) {
+        const int nErrno = errno;
+        m_readBuffer.resize(nOld);
+        throw std::runtime_error(std::string("cannot read back the converted rows: ") +
+                                 (n < 0 ? std::strerror(nErrno) : "file cut short"));
+    }
+    m_readBuffer.resize(nOld + static_cast<std::size_t>(n));
+    m_nReadFileOffset += static_cast<std::uint64_t>(n);
+    // What is in memory now need not stay on the disk.
+    if (m_bLastReading && m_bReleaseWorks) {
+        m_bReleaseWorks = files.Release(m_pSpill->GetFd(), m_nReleasedOffset,
+                                        m_nReadFileOffset - m_nReleasedOffset);
+        m_nReleasedOffset = m_nReadFileOffset;
+    }
 }
 
 bool CRowSpool::EnsureReadable(std::size_t nBytes) {
@@ -159,23 +226,20 @@ bool CRowSpool::EnsureReadable(std::size_t nBytes) {
     }
     while (m_readBuffer.size() - m_nReadNext < nBytes) {
         if (m_nReadFileOffset < m_nSpilledBytes) {
-            std::size_t nWant = static_cast<std::size_t>(std::min<std::uint64_t>(
-                std::max(kReadChunk, nBytes), m_nSpilledBytes - m_nReadFileOffset));
-            std::size_t nOld = m_readBuffer.size();
-            m_readBuffer.resize(nOld + nWant);
-            ssize_t n = ::pread(m_pSpill->GetFd(), m_readBuffer.data() + nOld, nWant,
-                                static_cast<off_t>(m_nReadFileOffset));
-            if (n < 0 && errno == EINTR) {
-                m_readBuffer.resize(nOld);
-                continue;
+            ReadFromFile(nBytes);
+        } else if (m_nReadKept < m_kept.size()) {
+            std::string& kept = m_kept[m_nReadKept];
+            std::size_t nWant =
+                std::min(std::max(kReadChunk, nBytes), kept.size() - m_nReadKeptOffset);
+            m_readBuffer.append(kept, m_nReadKeptOffset, nWant);
+            m_nReadKeptOffset += nWant;
+            if (m_nReadKeptOffset == kept.size()) {
+                if (m_bLastReading) {
+                    std::string().swap(kept);
+                }
+                ++m_nReadKept;
+                m_nReadKeptOffset = 0;
             }
-            if (n <= 0) {
-                m_readBuffer.resize(nOld);
-                throw std::runtime_error(std::string("cannot read back the converted rows: ") +
-                                         (n < 0 ? std::strerror(errno) : "file cut short"));
-            }
-            m_readBuffer.resize(nOld + static_cast<std::size_t>(n));
-            m_nReadFileOffset += static_cast<std::uint64_t>(n);
         } else if (m_nReadMemoryOffset < m_memory.size()) {
             std::size_t nWant =
                 std::min(std::max(kReadChunk, nBytes), m_memory.size() - m_nReadMemoryOffset);
@@ -193,7 +257,7 @@ bool CRowSpool::NextRow(std::size_t nCells, CRowView& view) {
         if (m_nReadNext != m_readBuffer.size()) {
             throw std::runtime_error("converted rows are cut short");
         }
-        return false;
+        return EndOfRows();
     }
     std::uint32_t nLength = 0;
     std::memcpy(&nLength, m_readBuffer.data() + m_nReadNext, 4);
@@ -212,6 +276,9 @@ bool CRowSpool::NextChunk(std::string& chunk, std::size_t nTarget) {
         if (!EnsureReadable(4)) {
             if (m_nReadNext != m_readBuffer.size()) {
                 throw std::runtime_error("converted rows are cut short");
+            }
+            if (chunk.empty()) {
+                return EndOfRows();
             }
             break;
         }

@@ -1,52 +1,47 @@
 #include "engine/SpillWriter.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <cerrno>
 #include <cstdlib>
+#include <new>
+#include <system_error>
 
 namespace {
 
 constexpr std::size_t kMaxWaiting = 3;
 
-// An unnamed file in the folder, gone as soon as it is closed; -1 when none can be made.
-int CreateUnnamedFile(const std::string& strFolder) {
-    if (strFolder.empty()) {
-        return -1;
-    }
-#ifdef O_TMPFILE
-    int nFd = ::open(strFolder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (nFd >= 0) {
-        return nFd;
-    }
-#endif
-    std::string strTemplate = strFolder + "/.ostrell-rows-XXXXXX";
-    nFd = ::mkstemp(strTemplate.data());
-    if (nFd >= 0) {
-        ::unlink(strTemplate.c_str());
-        ::fcntl(nFd, F_SETFD, FD_CLOEXEC);
-    }
-    return nFd;
-}
-
 }  // namespace
 
-CSpillWriter::CSpillWriter(std::string strFolder)
-    : m_strFolder(std::move(strFolder)), m_thread([this] { Run(); }) {}
+CSpillWriter::CSpillWriter(std::string strFolder, CSpillFileLayer& files,
+                           std::uint64_t nMemoryBound)
+    : m_strFolder(std::move(strFolder)), m_files(files), m_nMemoryBound(nMemoryBound) {
+    try {
+        m_thread = std::thread([this] { Run(); });
+        m_bThreaded = true;
+    } catch (const std::system_error&) {
+        m_bThreaded = false;
+    }
+}
 
 CSpillWriter::~CSpillWriter() {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_bStop = true;
+    if (m_bThreaded) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_bStop = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
     }
-    m_changed.notify_all();
-    m_thread.join();
     if (m_nFd >= 0) {
-        ::close(m_nFd);
+        m_files.Close(m_nFd);
     }
 }
 
 void CSpillWriter::Submit(std::string& buffer) {
+    if (!m_bThreaded) {
+        Write(buffer);
+        buffer.clear();
+        return;
+    }
     std::unique_lock<std::mutex> lock(m_mutex);
     m_changed.wait(lock, [this] { return m_queue.size() < kMaxWaiting; });
     m_queue.push_back(std::move(buffer));
@@ -60,11 +55,13 @@ void CSpillWriter::Submit(std::string& buffer) {
     m_changed.notify_all();
 }
 
-std::uint64_t CSpillWriter::Finish(std::string& strKept) {
+std::uint64_t CSpillWriter::Finish(std::vector<std::string>& kept) {
     std::unique_lock<std::mutex> lock(m_mutex);
     m_changed.wait(lock, [this] { return m_queue.empty() && !m_bBusy; });
-    strKept.append(m_strKept);
-    m_strKept.clear();
+    for (std::string& buffer : m_kept) {
+        kept.push_back(std::move(buffer));
+    }
+    m_kept.clear();
     return m_nWritten;
 }
 
@@ -85,7 +82,11 @@ void CSpillWriter::Run() {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             buffer.clear();
-            m_spare.push_back(std::move(buffer));
+            try {
+                m_spare.push_back(std::move(buffer));
+            } catch (const std::bad_alloc&) {
+                // Only a buffer to reuse is lost: the next one is made anew.
+            }
             m_bBusy = false;
         }
         m_changed.notify_all();
@@ -93,18 +94,21 @@ void CSpillWriter::Run() {
 }
 
 void CSpillWriter::Write(std::string& buffer) {
+    if (m_bLost.load()) {
+        return;  // rows before these are gone: these would follow a gap
+    }
     if (!m_bFailed && m_nFd < 0) {
-        m_nFd = CreateUnnamedFile(m_strFolder);
+        m_nFd = m_files.Create(m_strFolder);
         if (m_nFd < 0) {
             const char* pTemp = std::getenv("TMPDIR");
-            m_nFd = CreateUnnamedFile(pTemp && *pTemp ? pTemp : "/tmp");
+            m_nFd = m_files.Create(pTemp && *pTemp ? pTemp : "/tmp");
         }
         m_bFailed = m_nFd < 0;
     }
     std::size_t nDone = 0;
     while (!m_bFailed && nDone < buffer.size()) {
-        ssize_t n = ::pwrite(m_nFd, buffer.data() + nDone, buffer.size() - nDone,
-                             static_cast<off_t>(m_nWritten + nDone));
+        ssize_t n = m_files.WriteAt(m_nFd, buffer.data() + nDone, buffer.size() - nDone,
+                                    m_nWritten + nDone);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -116,7 +120,19 @@ void CSpillWriter::Write(std::string& buffer) {
     }
     m_nWritten += nDone;
     if (nDone < buffer.size()) {
+        buffer.erase(0, nDone);
+        Keep(buffer);
+    }
+}
+
+// Keeps the buffer (its memory, not a copy) after those kept before.
+void CSpillWriter::Keep(std::string& buffer) {
+    try {
+        m_files.Keep(buffer.size());
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_strKept.append(buffer, nDone, std::string::npos);
+        m_kept.push_back(std::move(buffer));
+        m_nKeptBytes.fetch_add(m_kept.back().size());
+    } catch (const std::bad_alloc&) {
+        m_bLost.store(true);
     }
 }

@@ -1,9 +1,16 @@
 // Writes the spooled rows to an unnamed temporary file on a thread of its own, so that the
 // conversion never waits for the disk. Buffers are written in the order they are handed
-// over; when the file cannot be made or a write fails, what could not be written is kept in
-// memory, in order, and nothing is lost.
+// over. When the file cannot be made or a write fails (a full disk, a file size limit), what
+// could not be written is kept in memory, in order, up to a bound; past the bound the writer
+// is full and the conversion must end. When not even that memory can be had, the rows from
+// there on are dropped and the writer says so: what it gives back is then the rows before
+// them, never rows with a gap.
+//
+// Without a thread of its own (none can be started) it writes on the thread that hands the
+// buffers over.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -12,10 +19,13 @@
 #include <thread>
 #include <vector>
 
+#include "engine/SpillFileLayer.h"
+
 class CSpillWriter {
   public:
-    // The file goes into strFolder, else into $TMPDIR or /tmp.
-    explicit CSpillWriter(std::string strFolder);
+    // The file goes into strFolder, else into $TMPDIR or /tmp. At most nMemoryBound bytes
+    // that the file does not take are kept in memory.
+    CSpillWriter(std::string strFolder, CSpillFileLayer& files, std::uint64_t nMemoryBound);
     ~CSpillWriter();
     CSpillWriter(const CSpillWriter&) = delete;
     CSpillWriter& operator=(const CSpillWriter&) = delete;
@@ -23,21 +33,33 @@ class CSpillWriter {
     // Takes the buffer's bytes to be written and leaves an empty buffer (with memory to
     // fill) in its place. Waits while a few buffers are already waiting.
     void Submit(std::string& buffer);
-    // Waits until every buffer handed over is written or kept. Returns the number of bytes in
-    // the file (the first bytes handed over) and appends the rest, in order, to strKept.
-    std::uint64_t Finish(std::string& strKept);
+    // True once the rows handed over can no longer all be held: the file did not take them
+    // and those kept in memory have reached the bound, or rows were dropped.
+    bool IsFull() const { return m_bLost.load() || m_nKeptBytes.load() >= m_nMemoryBound; }
+    // True once rows were dropped for want of memory.
+    bool HasLostRows() const { return m_bLost.load(); }
+    // Waits until every buffer handed over is written, kept or dropped. Returns the number of
+    // bytes in the file (the first bytes handed over) and moves the kept buffers, in order,
+    // to the end of kept.
+    std::uint64_t Finish(std::vector<std::string>& kept);
     // The file, for reading back after Finish; -1 when there is none.
     int GetFd() const { return m_nFd; }
+    CSpillFileLayer& GetFileLayer() const { return m_files; }
 
   private:
     void Run();
     void Write(std::string& buffer);
+    void Keep(std::string& buffer);
 
     std::string m_strFolder;
+    CSpillFileLayer& m_files;
+    const std::uint64_t m_nMemoryBound;
     int m_nFd = -1;
     bool m_bFailed = false;  // no more writes: keep everything from now on
     std::uint64_t m_nWritten = 0;
-    std::string m_strKept;
+    std::vector<std::string> m_kept;
+    std::atomic<std::uint64_t> m_nKeptBytes{0};
+    std::atomic<bool> m_bLost{false};
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
@@ -45,5 +67,6 @@ class CSpillWriter {
     std::vector<std::string> m_spare;
     bool m_bBusy = false;
     bool m_bStop = false;
+    bool m_bThreaded = false;
     std::thread m_thread;
 };

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 
 #include "platform/LittleEndian.h"
 #include "logfile/LogFormat.h"
@@ -192,7 +193,13 @@ void CLogFile::RequestReadAhead(std::uint64_t nFilePosition, std::vector<std::ui
         return;
     }
     if (!m_pReadAhead) {
-        m_pReadAhead = std::make_unique<CLogReadAhead>(m_nFd);
+        try {
+            m_pReadAhead = std::make_unique<CLogReadAhead>(m_nFd);
+        } catch (const std::system_error&) {
+            // No thread to read on: the blocks are read when they are needed.
+            m_bReadAhead = false;
+            return;
+        }
     }
     buffer.resize(kReadAheadRoom + kReadBufferSize);
     m_pReadAhead->Request(

@@ -49,7 +49,8 @@ class CLogFile {
     const CLogCreationTime& GetCreationTime() const { return m_creationTime; }
 
     // While on, the next part of the file is read on a thread of its own while records are
-    // read one after the other (a pass over the whole log). Off after Open.
+    // read one after the other (a pass over the whole log). Off after Open, and off again
+    // when no thread can be started for it.
     void SetReadAhead(bool bOn);
 
     // Reads the record at the current position and moves past it. The message's data points

@@ -1,6 +1,8 @@
 #include "platform/TextOutputFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
@@ -25,11 +27,15 @@ bool CTextOutputFile::Open(const std::string& strPath) {
     m_strPath = strPath;
     m_nUsed = 0;
     m_nBytesWritten = 0;
+    m_bLockTaken = false;
     m_nFd = ::open(strPath.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (m_nFd < 0) {
         m_strError = std::string("cannot open ") + strPath + ": " + std::strerror(errno);
         return false;
     }
+    // A file without a name from the start (an unnamed or memory file) cannot lose it.
+    struct stat status = {};
+    m_bNamedAtOpen = ::fstat(m_nFd, &status) == 0 && status.st_nlink > 0;
     m_buffer.resize(kBufferSize);
     return true;
 }
@@ -95,9 +101,19 @@ char* CTextOutputFile::ReserveRaw(std::size_t nBytes) {
     return m_buffer.data() + m_nUsed;
 }
 
+void CTextOutputFile::LockForWriting() {
+    m_bLockTaken = true;
+    // A file system without locks (some network file systems) is written unlocked.
+    while (::flock(m_nFd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
+
 bool CTextOutputFile::Flush() {
     if (!IsOpen()) {
         return !m_bFailed;
+    }
+    if (m_nUsed > 0 && !m_bFailed && !m_bLockTaken) {
+        LockForWriting();
     }
     std::size_t nDone = 0;
     while (nDone < m_nUsed && !m_bFailed) {
@@ -122,6 +138,16 @@ bool CTextOutputFile::Close() {
         return !m_bFailed;
     }
     Flush();
+    struct stat status = {};
+    if (m_bNamedAtOpen && !m_bFailed && ::fstat(m_nFd, &status) == 0 && status.st_nlink == 0) {
+        m_bFailed = true;
+        m_strError = "the file " + m_strPath + " was deleted while it was written";
+    }
+    if (m_bLockTaken) {
+        // Let the next writer go on at once, not only when the last copy of the descriptor
+        // (in a child being started, say) is closed.
+        ::flock(m_nFd, LOCK_UN);
+    }
     if (::close(m_nFd) != 0) {
         Fail("cannot close", errno);
     }

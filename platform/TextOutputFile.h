@@ -1,6 +1,12 @@
 // A buffered text output file opened for appending: every "\n" written reaches the disk as
 // CR LF, every write goes to the end of the file, and a failed write is remembered so that
 // the caller can tell a complete file from a damaged one.
+//
+// Several writers may append to one file (two jobs started in the same second get the same
+// name). Each takes an exclusive lock (flock) on the file before its first bytes reach it and
+// keeps it until it is closed, so that the texts of the writers follow each other whole,
+// never mixed: everything written since Open (the header lines too) stays in the buffer
+// until the lock is held.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +26,8 @@ class CTextOutputFile {
     // when it cannot be opened.
     bool Open(const std::string& strPath);
     bool IsOpen() const { return m_nFd >= 0; }
+    // The file descriptor, -1 while closed.
+    int GetHandle() const { return m_nFd; }
 
     // Appends the text, each "\n" as "\r\n". Does nothing once a write has failed.
     void WriteString(std::string_view text);
@@ -35,7 +43,9 @@ class CTextOutputFile {
 
     // Writes the buffer out. False when this or any earlier write failed.
     bool Flush();
-    // Flushes and closes. False when any write since Open failed or the close failed.
+    // Flushes and closes. False when any write since Open failed, the close failed, or the
+    // file was deleted while it was written (it had a name at Open and has none now: the
+    // text is gone with it).
     bool Close();
 
     bool HasFailed() const { return m_bFailed; }
@@ -47,9 +57,13 @@ class CTextOutputFile {
   private:
     void Fail(const char* pWhat, int nErrno);
     void Append(const char* p, std::size_t n);
+    // Waits for the exclusive lock before the first write (once per Open).
+    void LockForWriting();
 
     int m_nFd = -1;
     bool m_bFailed = false;
+    bool m_bLockTaken = false;  // the lock was asked for (held unless the file has no locks)
+    bool m_bNamedAtOpen = false;
     std::string m_strError;
     std::string m_strPath;
     std::vector<char> m_buffer;

@@ -4,7 +4,7 @@
 # starting from its seed corpus fuzz/corpus/<target>/.
 #
 # Usage: scripts/fuzz.sh [SECONDS] [TARGET...]
-#   TARGET: log_reader dictionary catalogue_rows csv_writer settings formatter_loading
+#   TARGET: log_reader dictionary catalogue_rows csv_writer settings formatter_loading spill
 #           (default: all of them)
 # Environment:
 #   OSTRELL_FUZZ_DIR    build folder (default build-fuzz)
@@ -20,7 +20,7 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 seconds=${1:-60}
 shift || true
-all_targets=(log_reader dictionary catalogue_rows csv_writer settings formatter_loading)
+all_targets=(log_reader dictionary catalogue_rows csv_writer settings formatter_loading spill)
 targets=("$@")
 if [[ ${#targets[@]} -eq 0 ]]; then
     targets=("${all_targets[@]}")

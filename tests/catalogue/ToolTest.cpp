@@ -192,6 +192,29 @@ TEST(CatalogueToolExport, FailsWithTheReasonAndWritesNothing) {
     EXPECT_TRUE(std::filesystem::is_directory(dir.File("folder")));
 }
 
+// A CSV written over the catalogue would destroy it: an output that is the catalogue, by
+// any name, is refused and the catalogue stays as it was.
+TEST(CatalogueToolExport, AnOutputThatIsTheCatalogueIsRefusedAndTheCatalogueKept) {
+    CTempDir dir;
+    const std::string strCatalogue = dir.File("ExportParameters.mdb");
+    std::filesystem::copy_file(FixtureCatalogue("sample"), strCatalogue);
+    const std::string strBytes = ReadFileBytes(strCatalogue);
+    std::filesystem::create_directory(dir.File("sub"));
+    std::filesystem::create_symlink(strCatalogue, dir.File("link.csv"));
+    std::filesystem::create_hard_link(strCatalogue, dir.File("hard.csv"));
+    for (const std::string& strOutput : {strCatalogue, dir.File("sub/../ExportParameters.mdb"),
+                                         dir.File("link.csv"), dir.File("hard.csv")}) {
+        SCOPED_TRACE(strOutput);
+        const CRun run = Export(strCatalogue, strOutput);
+        EXPECT_EQ(run.m_nExitCode, TOOL_EXIT_BAD_INPUT);
+        EXPECT_NE(
+            run.m_strErr.find("is the catalogue " + strCatalogue + " itself; nothing was written."),
+            std::string::npos)
+            << run.m_strErr;
+        EXPECT_EQ(ReadFileBytes(strCatalogue), strBytes);
+    }
+}
+
 TEST(CatalogueToolRoundTrip, ExportThenImportKeepsEveryCellAndTheLoadedList) {
     CTempDir dir;
     for (const char* pFixture : {"edge", "sample", "empty"}) {
@@ -372,6 +395,19 @@ TEST(CatalogueToolProgram, ExitCodesTellSuccessFailureAndBadInput) {
     EXPECT_EQ(RunProgram("import --input x"), 2);
     EXPECT_EQ(RunProgram(""), 2);
     EXPECT_EQ(RunProgram("--help"), 0);
+}
+
+// A file size limit (ulimit -f) makes the write fail, which is reported like any failed
+// write, with nothing left behind; it does not kill the program.
+TEST(CatalogueToolProgram, AFileSizeLimitIsAFailedWrite) {
+    CTempDir dir;
+    const std::string strCommand = std::string("ulimit -f 1 && exec '") + OSTRELL_CATALOGUE_TOOL +
+                                   "' export --file '" + FixtureCatalogue("edge") + "' --output '" +
+                                   dir.File("e.csv") + "' >/dev/null 2>&1";
+    const int nStatus = std::system(strCommand.c_str());
+    ASSERT_TRUE(WIFEXITED(nStatus)) << "killed by signal " << WTERMSIG(nStatus);
+    EXPECT_EQ(WEXITSTATUS(nStatus), TOOL_EXIT_FAILURE);
+    EXPECT_TRUE(FolderEntries(dir.Path()).empty());
 }
 
 }  // namespace

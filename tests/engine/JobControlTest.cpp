@@ -5,7 +5,10 @@
 #include <dlfcn.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
@@ -17,6 +20,7 @@
 
 #include "engine/OutputFileName.h"
 #include "tests/engine/EngineTestSupport.h"
+#include "tests/engine/FaultySpillFiles.h"
 #include "tests/support/RecordingMessageBox.h"
 
 namespace {
@@ -372,6 +376,227 @@ TEST(JobControl, DestroyingARunningJobStopsItAndWritesItsRows) {
     opener.join();
     EXPECT_EQ(gated.m_observer.Wait(1), std::vector<ConversionResult>{CONVERT_STOPPED});
     EXPECT_EQ(gated.Rows(), std::vector<std::string>{R"("0","gate")"});
+}
+
+// The CSV appended to the log would damage it: an output that is the log, by any name, is
+// refused before anything is written, and the log stays as it was.
+TEST(JobControl, OutputThatIsTheLogIsRefusedAndTheLogKept) {
+    const std::pair<const char*, std::function<std::string(const CEngineApp&)>> kNames[] = {
+        {"the same path", [](const CEngineApp& app) { return app.File("test.qlg"); }},
+        {"another spelling", [](const CEngineApp& app) { return app.File("DB/../test.qlg"); }},
+        {"a symbolic link",
+         [](const CEngineApp& app) {
+             std::filesystem::create_symlink(app.File("test.qlg"), app.File("link.csv"));
+             return app.File("link.csv");
+         }},
+        {"a hard link",
+         [](const CEngineApp& app) {
+             std::filesystem::create_hard_link(app.File("test.qlg"), app.File("hard.csv"));
+             return app.File("hard.csv");
+         }},
+    };
+    for (const auto& [pName, name] : kNames) {
+        SCOPED_TRACE(pName);
+        CEngineApp app;
+        WriteLog(app.File("test.qlg"), ServingMessages(3));
+        const std::string strLog = ReadFileBytes(app.File("test.qlg"));
+        CRecordingMessageBox boxes;
+        CConversionJob job(nullptr);
+        job.m_selectedParams = OneParam();
+        job.SetOutputPath(name(app));
+        CViewer viewer;
+        EXPECT_EQ(RunJob(job, viewer, app.File("test.qlg")), CONVERT_ERRORS);
+        EXPECT_EQ(ReadFileBytes(app.File("test.qlg")), strLog);
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_NE(boxes.Shown()[0].m_strText.find("is the log file itself; nothing was written"),
+                  std::string::npos)
+            << boxes.Shown()[0].m_strText;
+        EXPECT_EQ(boxes.Shown()[0].m_strCaption, "Convert Data");
+    }
+}
+
+TEST(JobControl, OutputFolderDeletedWhileConvertedIsAnError) {
+    CGatedJob gated;
+    std::filesystem::create_directory(gated.m_app.File("out"));
+    gated.Job().SetOutputPath(gated.m_app.File("out/out.csv"));
+    gated.Start();
+    gated.WaitForCall(1);
+    std::filesystem::remove_all(gated.m_app.File("out"));
+    gated.Open();
+    // The rows went into a file that no longer has a name: they are lost, not converted.
+    EXPECT_EQ(gated.m_observer.Wait(1), std::vector<ConversionResult>{CONVERT_ERRORS});
+}
+
+// Reading back the spooled rows holds at its first read after the body has begun to reach
+// the output file, until the test lets it go on.
+class CHeldReadBack : public CSpillFileLayer {
+  public:
+    explicit CHeldReadBack(std::string strOutput) : m_strOutput(std::move(strOutput)) {}
+    ssize_t ReadAt(int nFd, char* pData, std::size_t nSize, std::uint64_t nOffset) override {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        std::error_code error;
+        if (!m_bHeld && std::filesystem::file_size(m_strOutput, error) > 0 && !error) {
+            m_bHeld = true;
+            m_changed.notify_all();
+            m_changed.wait(lock, [this] { return m_bReleased; });
+        }
+        lock.unlock();
+        return CSpillFileLayer::ReadAt(nFd, pData, nSize, nOffset);
+    }
+    void WaitUntilHeld() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_bHeld; });
+    }
+    void Release() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bReleased = true;
+        m_changed.notify_all();
+    }
+
+  private:
+    const std::string m_strOutput;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_bHeld = false;
+    bool m_bReleased = false;
+};
+
+// Whether some process waits for a lock on the file (a "->" line of /proc/locks).
+bool SomeoneWaitsToLock(const std::string& strPath) {
+    struct stat status = {};
+    if (::stat(strPath.c_str(), &status) != 0) {
+        return false;
+    }
+    const std::string strInode = ":" + std::to_string(status.st_ino) + " ";
+    const std::string strLocks = ReadFileBytes("/proc/locks");
+    std::size_t nLine = 0;
+    while (nLine < strLocks.size()) {
+        std::size_t nEnd = strLocks.find('\n', nLine);
+        nEnd = nEnd == std::string::npos ? strLocks.size() : nEnd;
+        const std::string strLine = strLocks.substr(nLine, nEnd - nLine);
+        if (strLine.find("->") != std::string::npos &&
+            strLine.find(strInode) != std::string::npos) {
+            return true;
+        }
+        nLine = nEnd + 1;
+    }
+    return false;
+}
+
+// Two jobs that write one file at the same time (two starts in the same second): the second
+// waits while the first is in the middle of its body, and its text follows the first's whole.
+TEST(JobControl, AJobWritingTheFileOfAnotherWaitsAndFollowsItsTextWhole) {
+    CEngineApp app;
+    WriteLog(app.File("long.qlg"), ServingMessages(250000));  // 5 MiB of rows to read back
+    WriteLog(app.File("short.qlg"), ServingMessages(10));
+    std::string strTexts[2];
+    for (int i = 0; i < 2; ++i) {
+        CConversionJob job(nullptr);
+        job.m_selectedParams = OneParam();
+        job.SetOutputPath(app.File("alone.csv"));
+        CViewer viewer;
+        std::filesystem::remove(app.File("alone.csv"));
+        ASSERT_EQ(RunJob(job, viewer, app.File(i == 0 ? "long.qlg" : "short.qlg")), CONVERT_OK);
+        strTexts[i] = ReadFileBytes(app.File("alone.csv"));
+    }
+
+    const std::string strBoth = app.File("both.csv");
+    CHeldReadBack held(strBoth);
+    ConversionResult nFirst = CONVERT_ERRORS;
+    std::thread first([&] {
+        CConversionJob job(nullptr);
+        job.m_rows.SetFileLayer(held);
+        job.m_rows.SetBufferSize(64 << 10);
+        job.m_selectedParams = OneParam();
+        job.SetOutputPath(strBoth);
+        CViewer viewer;
+        nFirst = RunJob(job, viewer, app.File("long.qlg"));
+    });
+    held.WaitUntilHeld();  // the first text has begun
+
+    std::atomic<bool> bSecondDone{false};
+    ConversionResult nSecond = CONVERT_ERRORS;
+    std::thread second([&] {
+        CConversionJob job(nullptr);
+        job.m_selectedParams = OneParam();
+        job.SetOutputPath(strBoth);
+        CViewer viewer;
+        nSecond = RunJob(job, viewer, app.File("short.qlg"));
+        bSecondDone.store(true);
+    });
+    // Until the first job closes the file, the second can only wait for it.
+    while (!bSecondDone.load() && !SomeoneWaitsToLock(strBoth)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    held.Release();
+    first.join();
+    second.join();
+    EXPECT_EQ(nFirst, CONVERT_OK);
+    EXPECT_EQ(nSecond, CONVERT_OK);
+    EXPECT_TRUE(ReadFileBytes(strBoth) == strTexts[0] + strTexts[1]) << "the texts are mixed";
+}
+
+// The rows "0","0" to "n-1","n-1" of ServingMessages.
+std::vector<std::string> ServingRows(std::size_t n) {
+    std::vector<std::string> rows;
+    for (std::size_t i = 0; i < n; ++i) {
+        rows.push_back("\"" + std::to_string(i) + "\",\"" + std::to_string(i) + "\"");
+    }
+    return rows;
+}
+
+// The spooled rows meet a failing temporary file: transient faults change nothing; a disk or
+// memory that cannot hold the rows ends the job with errors, with the rows converted until
+// then written, in order, none twice.
+TEST(JobControl, TemporaryFileFaultsEndWithErrorsKeepingTheRowsSoFarOrChangeNothing) {
+    const std::uint32_t nMessages = 20000;
+    const struct {
+        const char* pName;
+        std::function<void(CFaultySpillFiles&)> fault;
+        ConversionResult nResult;
+    } kFaults[] = {
+        {"short and interrupted writes",
+         [](CFaultySpillFiles& f) { f.m_nMaxWrite = 100, f.m_bInterrupt = true; }, CONVERT_OK},
+        {"disk full", [](CFaultySpillFiles& f) { f.m_nWriteBudget = 20000; }, CONVERT_ERRORS},
+        {"I/O error", [](CFaultySpillFiles& f) { f.m_nWriteBudget = 0, f.m_nWriteErrno = EIO; },
+         CONVERT_ERRORS},
+        {"no temporary file", [](CFaultySpillFiles& f) { f.m_bFailCreate = true; }, CONVERT_ERRORS},
+        {"memory runs out",
+         [](CFaultySpillFiles& f) { f.m_nWriteBudget = 20000, f.m_nKeepsAllowed = 1; },
+         CONVERT_ERRORS},
+        {"reading back fails", [](CFaultySpillFiles& f) { f.m_nReadErrno = EIO; }, CONVERT_ERRORS},
+    };
+    for (bool bThreaded : {false, true}) {
+        for (const auto& [pName, fault, nResult] : kFaults) {
+            SCOPED_TRACE(std::string(pName) + (bThreaded ? ", placement thread" : ""));
+            CEngineApp app;
+            WriteLog(app.File("test.qlg"), ServingMessages(nMessages));
+            CFaultySpillFiles files;
+            fault(files);
+            CConversionJob job(nullptr);
+            job.SetPlacementThreadFromBytes(bThreaded ? 0 : ~std::uint64_t{0});
+            job.m_rows.SetFileLayer(files);
+            job.m_rows.SetBufferSize(4096);
+            job.m_rows.SetMemoryBound(64 << 10);
+            job.m_selectedParams = OneParam();
+            job.SetOutputPath(app.File("out.csv"));
+            CViewer viewer;
+            EXPECT_EQ(RunJob(job, viewer, app.File("test.qlg")), nResult);
+            // The column line, then the rows from the empty first one on.
+            std::vector<std::string> body = CsvBody(ReadFileBytes(app.File("out.csv")));
+            ASSERT_GE(body.size(), 1u);
+            EXPECT_EQ(body[0], R"("Message Index","Pci")");
+            std::vector<std::string> expected = ServingRows(nMessages);
+            expected.insert(expected.begin(), R"("","")");
+            if (nResult == CONVERT_OK) {
+                EXPECT_EQ(std::vector<std::string>(body.begin() + 1, body.end()), expected);
+            } else {
+                EXPECT_LT(body.size(), expected.size() + 1);
+                expected.resize(body.size() - 1);
+                EXPECT_EQ(std::vector<std::string>(body.begin() + 1, body.end()), expected);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Every input a fuzz target found, kept in tests/fuzz-regressions/<target>/, and every seed of
 // its corpus in fuzz/corpus/<target>/, run through the check that the target runs: the log
 // reader, the message dictionary parser, the catalogue row checks, the output table and CSV
-// writer against its literal model, the settings file reader and the formatter loading.
+// writer against its literal model, the settings file reader, the formatter loading, and the
+// row spool with a failing temporary file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "fuzz/checks/FormatterLoadingCheck.h"
 #include "fuzz/checks/LogReaderCheck.h"
 #include "fuzz/checks/SettingsCheck.h"
+#include "fuzz/checks/SpillCheck.h"
 
 namespace {
 
@@ -81,6 +83,10 @@ TEST(FuzzRegressions, SettingsReader) {
 
 TEST(FuzzRegressions, FormatterLoading) {
     Replay("formatter_loading", CheckFormatterLoading);
+}
+
+TEST(FuzzRegressions, Spill) {
+    Replay("spill", CheckSpill);
 }
 
 // An empty file and a one-byte file: no log signature, an empty dictionary, one empty row,

@@ -6,13 +6,21 @@
 #include <fstream>
 
 #include "components/DbTable.h"
+#include "platform/FileIdentity.h"
 #include "tools/catalogue/CatalogueCsv.h"
 #include "tools/catalogue/CatalogueReader.h"
 
 int RunExportCommand(const CExportOptions& options, std::ostream& out, std::ostream& err) {
+    const std::string strCatalogue = CataloguePathOf(options.m_source);
+    // Writing the CSV over the catalogue (under any name or link) would destroy it.
+    if (!options.m_strOutput.empty() && IsSameFile(options.m_strOutput, strCatalogue)) {
+        err << ToolMessage("'" + options.m_strOutput + "' is the catalogue " + strCatalogue +
+                           " itself; nothing was written.");
+        return TOOL_EXIT_BAD_INPUT;
+    }
     CCatalogueTable table;
     try {
-        table = ReadCatalogueTable(CataloguePathOf(options.m_source));
+        table = ReadCatalogueTable(strCatalogue);
     } catch (const CDbError& error) {
         err << ToolMessage(error.what());
         return TOOL_EXIT_FAILURE;

@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "platform/FileSizeSignal.h"
 #include "tools/catalogue/ExportCommand.h"
 #include "tools/catalogue/ImportCommand.h"
 #include "tools/catalogue/ListCommand.h"
@@ -22,6 +23,7 @@ void AddSourceOptions(CLI::App& command, CCatalogueSource& source) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    IgnoreFileSizeSignal();
     CLI::App app("Lists, exports and imports the parameter catalogue (the ExportParams table).",
                  "ostrell-catalogue");
     app.require_subcommand(1);

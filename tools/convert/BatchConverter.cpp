@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "engine/ConversionJob.h"
@@ -75,8 +76,13 @@ class CBatchConverter::CTask : public IConversionObserver {
         }
         job.StartConversion();
         {
+            // An interrupt is passed on here too, for when no watcher runs beside the jobs.
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_done.wait(lock, [this] { return m_bDone; });
+            while (!m_done.wait_for(lock, WATCH_INTERVAL, [this] { return m_bDone; })) {
+                if (IsInterrupted()) {
+                    job.RequestStop();
+                }
+            }
         }
         // The worker has reported its end; its thread ends right after.
         job.JoinWorker();
@@ -149,17 +155,29 @@ void CBatchConverter::Run(std::vector<CLogRun>& runs) {
         static_cast<unsigned>(std::min<std::size_t>(m_nWorkers, m_tasks.size()));
     state.nWorkersLeft.store(nWorkers);
 
+    auto work = [this, &state, nWorkers] {
+        for (std::size_t n = state.nNext.fetch_add(1); n < m_tasks.size();
+             n = state.nNext.fetch_add(1)) {
+            if (!IsInterrupted()) {
+                m_tasks[n]->Convert(m_wizard, state.modelMutex, nWorkers > 1);
+            }
+        }
+        state.nWorkersLeft.fetch_sub(1);
+    };
     std::vector<std::thread> workers;
     for (unsigned i = 0; i < nWorkers; ++i) {
-        workers.emplace_back([this, &state, nWorkers] {
-            for (std::size_t n = state.nNext.fetch_add(1); n < m_tasks.size();
-                 n = state.nNext.fetch_add(1)) {
-                if (!IsInterrupted()) {
-                    m_tasks[n]->Convert(m_wizard, state.modelMutex, nWorkers > 1);
-                }
-            }
-            state.nWorkersLeft.fetch_sub(1);
-        });
+        try {
+            workers.emplace_back(work);
+        } catch (const std::system_error&) {
+            // No more threads: the workers started share the logs.
+            state.nWorkersLeft.fetch_sub(nWorkers - i);
+            break;
+        }
+    }
+    if (workers.empty() && nWorkers > 0) {
+        // Not even one: the logs are converted one after the other on this thread.
+        state.nWorkersLeft.store(1);
+        work();
     }
 
     // The watcher: passes an interrupt on to every running job, and shows the progress.

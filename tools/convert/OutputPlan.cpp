@@ -6,6 +6,7 @@
 
 #include "components/DataFiles.h"
 #include "engine/OutputFileName.h"
+#include "platform/FileIdentity.h"
 
 namespace {
 
@@ -82,6 +83,26 @@ bool PlanOutputs(const std::vector<std::string>& logs, const std::string& strOut
     if (!IsFolder(plan.m_strFolder)) {
         strError = "the output folder " + plan.m_strFolder + " does not exist";
         return false;
+    }
+    // A CSV appended to a log would damage it: an output that is one of the logs, under any
+    // name or link, is refused. (The job checks again when it opens the file.)
+    std::map<CFileIdentity, std::string> logsByIdentity;
+    for (const std::string& strLog : logs) {
+        CFileIdentity identity;
+        if (GetFileIdentity(strLog, identity)) {
+            logsByIdentity.emplace(identity, strLog);
+        }
+    }
+    for (const std::string& strOutput : plan.m_outputPaths) {
+        CFileIdentity identity;
+        if (!strOutput.empty() && GetFileIdentity(strOutput, identity)) {
+            auto it = logsByIdentity.find(identity);
+            if (it != logsByIdentity.end()) {
+                strError = "the output " + strOutput + " is the log " + it->second +
+                           " itself; nothing was written";
+                return false;
+            }
+        }
     }
     return true;
 }

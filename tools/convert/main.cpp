@@ -11,6 +11,7 @@
 #include "components/AppFolder.h"
 #include "components/DataFiles.h"
 #include "decoder/MessageDecoder.h"
+#include "platform/FileSizeSignal.h"
 #include "platform/UsableCores.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsFlows.h"
@@ -242,6 +243,7 @@ int Convert(const CConvertOptions& options, CToolMessages& messages) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    IgnoreFileSizeSignal();
     CLI::App app{"", "ostrell-convert"};
     CConvertOptions options;
     AddConvertOptions(app, options);

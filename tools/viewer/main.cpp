@@ -8,6 +8,7 @@
 #include <string>
 
 #include "components/AppFolder.h"
+#include "platform/FileSizeSignal.h"
 #include "plugin/QtPresenters.h"
 #include "tools/common/ToolCommandLine.h"
 #include "tools/viewer/ViewerWindow.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
         return nStatus;
     }
 
+    IgnoreFileSizeSignal();
     int nQtArgc = 1;
     QApplication application(nQtArgc, argv);
     // Only the name: a display name would be appended to every window title on X11, and

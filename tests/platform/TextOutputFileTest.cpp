@@ -1,0 +1,90 @@
+// The output file's lock, which keeps the texts of writers of one file apart, and its check
+// at close that the file still has a name.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/TextOutputFile.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+// Whether another writer could lock the file now.
+bool CanLock(const std::string& strPath) {
+    int nFd = ::open(strPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (nFd < 0) {
+        return false;
+    }
+    const bool bLocked = ::flock(nFd, LOCK_EX | LOCK_NB) == 0;
+    ::close(nFd);
+    return bLocked;
+}
+
+TEST(TextOutputFile, HoldsALockFromItsFirstWriteToTheFileUntilItIsClosed) {
+    CTempDir dir;
+    const std::string strPath = dir.File("out.csv");
+    CTextOutputFile file;
+    ASSERT_TRUE(file.Open(strPath));
+    file.WriteString("Log File Name: x\n");
+    // Still in the buffer: opening and the header lines never wait for another writer.
+    EXPECT_TRUE(CanLock(strPath));
+    file.WriteRaw(std::string(3 << 20, 'x'));  // more than the buffer: it reaches the file
+    EXPECT_FALSE(CanLock(strPath));
+    EXPECT_TRUE(file.Close());
+    EXPECT_TRUE(CanLock(strPath));
+    EXPECT_EQ(ReadFileBytes(strPath), "Log File Name: x\r\n" + std::string(3 << 20, 'x'));
+}
+
+TEST(TextOutputFile, AFileThatLostItsNameWhileWrittenFailsAtClose) {
+    const struct {
+        const char* pName;
+        std::function<void(const CTempDir&)> change;
+        bool bClosesWell;
+    } kCases[] = {
+        {"file deleted", [](const CTempDir& d) { std::filesystem::remove(d.File("out/a.csv")); },
+         false},
+        {"folder deleted", [](const CTempDir& d) { std::filesystem::remove_all(d.File("out")); },
+         false},
+        {"file renamed",
+         [](const CTempDir& d) {
+             std::filesystem::rename(d.File("out/a.csv"), d.File("out/b.csv"));
+         },
+         true},
+        {"nothing", [](const CTempDir&) {}, true},
+    };
+    for (const auto& [pName, change, bClosesWell] : kCases) {
+        SCOPED_TRACE(pName);
+        CTempDir dir;
+        std::filesystem::create_directory(dir.File("out"));
+        CTextOutputFile file;
+        ASSERT_TRUE(file.Open(dir.File("out/a.csv")));
+        file.WriteRaw(std::string(2 << 20, 'x'));
+        change(dir);
+        file.WriteRaw("end\r\n");
+        EXPECT_EQ(file.Close(), bClosesWell);
+        if (!bClosesWell) {
+            EXPECT_NE(file.GetErrorText().find("was deleted while it was written"),
+                      std::string::npos)
+                << file.GetErrorText();
+        }
+    }
+}
+
+TEST(TextOutputFile, AFileWithoutANameFromTheStartClosesWell) {
+    const int nFd = ::memfd_create("ostrell-test", MFD_CLOEXEC);
+    ASSERT_GE(nFd, 0);
+    CTextOutputFile file;
+    ASSERT_TRUE(file.Open("/proc/self/fd/" + std::to_string(nFd)));
+    file.WriteString("text\n");
+    EXPECT_TRUE(file.Close());
+    ::close(nFd);
+}
+
+}  // namespace
