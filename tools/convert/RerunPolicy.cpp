@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,47 @@
 namespace {
 
 const char* const TEMPORARY_ENDING = ".part";
+
+// Appends the file's bytes to an existing file under the exclusive lock that writers of an
+// output hold, so that the text lands whole after the texts before it.
+bool AppendWholeFile(const std::string& strFrom, const std::string& strTo, std::string& strError) {
+    const int nFrom = ::open(strFrom.c_str(), O_RDONLY | O_CLOEXEC);
+    const int nTo = nFrom < 0 ? -1 : ::open(strTo.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    bool bDone = nTo >= 0 && ::flock(nTo, LOCK_EX) == 0;
+    std::vector<char> buffer(1 << 20);
+    while (bDone) {
+        ssize_t nRead = ::read(nFrom, buffer.data(), buffer.size());
+        if (nRead < 0 && errno == EINTR) {
+            continue;
+        }
+        if (nRead <= 0) {
+            bDone = nRead == 0;
+            break;
+        }
+        for (ssize_t nDone = 0; nDone < nRead && bDone;) {
+            ssize_t n =
+                ::write(nTo, buffer.data() + nDone, static_cast<std::size_t>(nRead - nDone));
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            bDone = n > 0;
+            nDone += n > 0 ? n : 0;
+        }
+    }
+    if (!bDone) {
+        strError = "cannot append " + strFrom + " to " + strTo + ": " + std::strerror(errno) +
+                   " (the CSV is kept under the temporary name)";
+    }
+    if (nTo >= 0 && ::close(nTo) != 0 && bDone) {
+        bDone = false;
+        strError = "cannot append " + strFrom + " to " + strTo + ": " + std::strerror(errno) +
+                   " (the CSV is kept under the temporary name)";
+    }
+    if (nFrom >= 0) {
+        ::close(nFrom);
+    }
+    return bDone;
+}
 
 bool Exists(const std::string& strPath) {
     struct stat status {};
@@ -71,6 +113,15 @@ bool CommitOutputWrite(const COutputWrite& write, ExistingOutput nExisting, std:
         if (nResult == 0) {
             ::unlink(write.m_strWritePath.c_str());
         }
+    }
+    if (nResult != 0 && errno == EEXIST && nExisting == EXISTING_APPEND) {
+        // Another run made the file meanwhile: as with a file that was there before, this
+        // conversion's text follows its text.
+        if (!AppendWholeFile(write.m_strWritePath, write.m_strFinalPath, strError)) {
+            return false;
+        }
+        ::unlink(write.m_strWritePath.c_str());
+        return true;
     }
     if (nResult != 0) {
         strError = "cannot rename " + write.m_strWritePath + " to " + write.m_strFinalPath + ": " +

@@ -29,7 +29,7 @@ bool PrepareOutputWrite(const std::string& strFinalPath, ExistingOutput nExistin
                         COutputWrite& write, std::string& strError);
 
 // Gives a temporary output its final name (replacing an existing file only for
-// --overwrite). False with the reason when it cannot; the temporary file is then kept and
+// --overwrite; appending to a file that another run made meanwhile, by default). False with the reason when it cannot; the temporary file is then kept and
 // named in strError.
 bool CommitOutputWrite(const COutputWrite& write, ExistingOutput nExisting, std::string& strError);
 
