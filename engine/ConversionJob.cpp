@@ -31,9 +31,9 @@ void CConversionJob::GetProgress(std::uint64_t& nPosition, std::uint64_t& nEnd) 
     nEnd = m_nProgressEnd.load(std::memory_order_relaxed);
 }
 
-void CConversionJob::PostConvertDone(ConversionResult nResult) {
+void CConversionJob::PostConvertDone(ConversionResult nResult, const std::string& strReason) {
     if (m_pObserver) {
-        m_pObserver->OnConvertDone(nResult);
+        m_pObserver->OnConvertDoneWithReason(nResult, strReason);
     }
 }
 

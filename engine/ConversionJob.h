@@ -22,6 +22,7 @@
 #include "engine/ConversionResult.h"
 #include "engine/ExportRow.h"
 #include "engine/LogReader.h"
+#include "engine/MissingFormatters.h"
 #include "engine/ParamIndex.h"
 #include "engine/PlacementEvents.h"
 #include "engine/ReferenceKind.h"
@@ -109,6 +110,20 @@ class CConversionJob {
     // True while a worker runs.
     bool IsRunning() const { return m_pWorkerThread.load() != nullptr; }
 
+    // ---- What the last job did (read once its outcome has been told) ----
+
+    // Whether its CSV body was written, and how many rows (every line after the column
+    // line, the empty first row included) and columns it has.
+    bool HasWrittenBody() const { return m_bBodyWritten; }
+    std::uint64_t GetWrittenRowCount() const { return m_nWrittenRows; }
+    std::size_t GetWrittenColumnCount() const { return m_nWrittenColumns; }
+    // The formatting functions of the selection that could not be found (their library did
+    // not load or lacks the function), each with the columns that therefore stay empty;
+    // worked out when the job started.
+    const std::vector<CMissingFormatter>& GetMissingFormatters() const {
+        return m_missingFormatters;
+    }
+
     // ---- Conversion loop ----
 
     void RunConversion();
@@ -164,8 +179,8 @@ class CConversionJob {
     static void AppendField(std::string& strLine, std::string_view text);
 
   protected:
-    // Tells the observer.
-    void PostConvertDone(ConversionResult nResult);
+    // Tells the observer, with the cause of a failure (see IConversionObserver).
+    void PostConvertDone(ConversionResult nResult, const std::string& strReason = std::string());
 
     // The message's raw reference value, and the reference cell's text of such a value
     // (into kReferenceTextSize bytes; returns its length).
@@ -206,6 +221,10 @@ class CConversionJob {
         std::uint64_t nCounts = 0;  // bit n: a request for n columns changed nothing
     };
     std::vector<CExpandMemo> m_expandMemo;
+    std::vector<CMissingFormatter> m_missingFormatters;
+    bool m_bBodyWritten = false;
+    std::uint64_t m_nWrittenRows = 0;
+    std::size_t m_nWrittenColumns = 0;
     std::string m_strLine;                     // the CSV line being built
     alignas(64) CValueList m_placedValues;     // the values being placed
     alignas(64) CValueList m_extractedValues;  // the values of the parameter being extracted

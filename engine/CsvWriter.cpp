@@ -64,4 +64,7 @@ void CConversionJob::WriteBody() {
         view.SetFromRow(*m_pCurrentRow);
         WriteRow(view, plan);
     }
+    m_bBodyWritten = true;
+    m_nWrittenRows = m_rows.GetRowCount() + (m_pCurrentRow ? 1 : 0);
+    m_nWrittenColumns = m_columnNames.size();
 }

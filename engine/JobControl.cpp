@@ -2,9 +2,11 @@
 // its header lines, the worker thread), stop requests, and waiting for the worker.
 #include <chrono>
 #include <ctime>
+#include <system_error>
 
 #include "components/AppFolder.h"
 #include "engine/ConversionJob.h"
+#include "engine/OutcomeReason.h"
 #include "engine/OutputFileName.h"
 #include "platform/MessageBox.h"
 
@@ -17,6 +19,10 @@ void CConversionJob::StartConversion() {
     m_nProgressPosition.store(0, std::memory_order_relaxed);
     m_nProgressEnd.store(0, std::memory_order_relaxed);
     m_strAppFolder = GetAppFolder();
+    m_missingFormatters.clear();
+    m_bBodyWritten = false;
+    m_nWrittenRows = 0;
+    m_nWrittenColumns = 0;
 
     StartFirstRow();
     BuildColumnNames();
@@ -37,13 +43,14 @@ void CConversionJob::StartConversion() {
     if (!LoadSharedDictionary(m_strAppFolder, strError)) {
         ShowMessageBox("Can't load the message dictionary.\n" + strError, "Convert Data",
                        MSGBOX_BUTTONS_OK, MSGBOX_ICON_WARNING);
-        PostConvertDone(CONVERT_ERRORS);
+        PostConvertDone(CONVERT_ERRORS, "Can't load the message dictionary: " + strError);
         return;
     }
     m_index.Build(m_selectedParams, GetDecoder().GetDictionary(), m_strAppFolder);
+    m_missingFormatters = FindMissingFormatters(m_selectedParams, m_index, m_layout);
 
     if (!m_pLogReader->OpenLog()) {
-        PostConvertDone(CONVERT_ERRORS);
+        PostConvertDone(CONVERT_ERRORS, m_pLogReader->GetErrorText());
         return;
     }
     m_bLogOpen = 1;
@@ -60,7 +67,10 @@ void CConversionJob::StartConversion() {
     }
     // The folder is not created: a missing folder fails the job here, with nothing written.
     if (!m_outputFile.Open(m_strOutputFolder + m_strOutputFileName)) {
-        PostConvertDone(CONVERT_ERRORS);
+        PostConvertDone(CONVERT_ERRORS,
+                        MakePathReason("Can't open the output file",
+                                       m_strOutputFolder + m_strOutputFileName,
+                                       m_outputFile.GetErrorText()));
         return;
     }
     m_bOutputOpen = 1;
@@ -78,7 +88,7 @@ void CConversionJob::BuildOutputFolder() {
 void CConversionJob::LaunchWorker() {
     if (m_pLogReader->GetHandle() == -1) {
         ShowMessageBox("Error getting file handle", "Convert Data");
-        PostConvertDone(CONVERT_ERRORS);
+        PostConvertDone(CONVERT_ERRORS, "Error getting file handle");
         return;
     }
     // The worker pointer is set before the thread exists, so the worker can never clear it
@@ -87,12 +97,13 @@ void CConversionJob::LaunchWorker() {
     m_pWorkerThread.store(m_pWorkerObject.get());
     try {
         *m_pWorkerObject = std::thread(&CConversionJob::ConvertThreadProc, this);
-    } catch (...) {
+    } catch (const std::system_error& error) {
         m_pWorkerThread.store(nullptr);
         m_pWorkerObject.reset();
         ClearRows();
         CloseFiles();
-        PostConvertDone(CONVERT_ERRORS);
+        PostConvertDone(CONVERT_ERRORS,
+                        std::string("Can't start the conversion thread: ") + error.what());
     }
 }
 

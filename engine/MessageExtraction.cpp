@@ -7,6 +7,8 @@
 // payload length at 14 and its payload from 16; a GKI frame has its signal bytes from 8 and,
 // for sub-kind 7, a length at 16 that locates the payload. GKI signal record (frame kind 2):
 // the signal bytes from 0. No field is ever read outside the message's data.
+#include <stdexcept>
+
 #include "engine/ConversionJob.h"
 #include "engine/ReferenceText.h"
 #include "logfile/LittleEndian.h"
@@ -160,7 +162,17 @@ void CConversionJob::ReadParamValues(const std::uint8_t* pPayload, std::int64_t 
     if (param.m_bUseFunction) {
         if (OstrellFormatFunction pFunction =
                 m_index.GetFunction(static_cast<std::size_t>(nParam))) {
-            pFunction(pPayload, static_cast<std::int32_t>(nLength), values.GetFormatterList());
+            try {
+                pFunction(pPayload, static_cast<std::int32_t>(nLength),
+                          values.GetFormatterList());
+            } catch (const std::exception& error) {
+                throw std::runtime_error("the formatting function " + param.m_strFuncName +
+                                         " of " + param.m_strDllName + " failed: " + error.what());
+            } catch (...) {
+                throw std::runtime_error("the formatting function " + param.m_strFuncName +
+                                         " of " + param.m_strDllName +
+                                         " failed with an exception that is not a std::exception");
+            }
         }
         return;
     }

@@ -34,8 +34,12 @@ class CBatchConverter::CTask : public IConversionObserver {
     }
 
     void OnConvertDone(ConversionResult nResult) override {
+        OnConvertDoneWithReason(nResult, std::string());
+    }
+    void OnConvertDoneWithReason(ConversionResult nResult, const std::string& strReason) override {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_nResult = nResult;
+        m_strReason = strReason;
         m_bDone = true;
         m_done.notify_all();
     }
@@ -73,6 +77,11 @@ class CBatchConverter::CTask : public IConversionObserver {
         CToolMessages::SetThreadLogName(std::string());
         m_run.m_nOutcome = m_nResult;
         m_run.m_strWrittenPath = job.m_strOutputFolder + job.m_strOutputFileName;
+        m_run.m_strReason = m_strReason;
+        m_run.m_missingFormatters = job.GetMissingFormatters();
+        m_run.m_bBodyWritten = job.HasWrittenBody();
+        m_run.m_nRows = job.GetWrittenRowCount();
+        m_run.m_nColumns = job.GetWrittenColumnCount();
         m_bEnded.store(true);
     }
 
@@ -91,6 +100,7 @@ class CBatchConverter::CTask : public IConversionObserver {
     std::condition_variable m_done;
     bool m_bDone = false;
     ConversionResult m_nResult = CONVERT_ERRORS;
+    std::string m_strReason;
 };
 
 namespace {

@@ -2,11 +2,13 @@
 // same wizard models; stops them all on Ctrl-C the way "Break" does, and shows progress.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/ConversionResult.h"
+#include "engine/MissingFormatters.h"
 
 class CToolMessages;
 class CWizardModel;
@@ -23,6 +25,13 @@ struct CLogRun {
     // Filled in by the run.
     int m_nOutcome = LOG_NOT_STARTED;
     std::string m_strWrittenPath;
+    // The cause of a failure, as the job told it.
+    std::string m_strReason;
+    // The formatting functions that were not found, and what the CSV body holds.
+    std::vector<CMissingFormatter> m_missingFormatters;
+    bool m_bBodyWritten = false;
+    std::uint64_t m_nRows = 0;
+    std::size_t m_nColumns = 0;
 };
 
 class CBatchConverter {

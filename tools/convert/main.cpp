@@ -16,6 +16,7 @@
 #include "tools/convert/ConvertOptions.h"
 #include "tools/convert/InterruptSignals.h"
 #include "tools/convert/OutputPlan.h"
+#include "tools/convert/RunReport.h"
 #include "tools/convert/ToolMessages.h"
 #include "tools/convert/TreeListing.h"
 #include "wizard/model/SummaryPageModel.h"
@@ -35,10 +36,15 @@ int ReportOutcomes(const std::vector<CLogRun>& runs, bool bQuiet, CToolMessages&
         if (run.m_nOutcome != CONVERT_OK) {
             bAllConverted = false;
         }
+        WarnAboutMissingFormatters(run, messages);
         const char* pszOutcome = CSummaryPageModel::GetOutcomeMessage(run.m_nOutcome);
-        std::string strLine = run.m_strLogPath + ": " + (pszOutcome ? pszOutcome : "?");
+        std::string strLine =
+            run.m_strLogPath + ": " + (pszOutcome ? pszOutcome : "?") + DescribeReason(run);
         if (!run.m_strWrittenPath.empty()) {
             strLine += " -> " + run.m_strWrittenPath;
+        }
+        if (!bQuiet) {
+            strLine += DescribeWrittenTable(run);
         }
         if (run.m_nOutcome != CONVERT_OK) {
             messages.Error(strLine);
