@@ -67,10 +67,9 @@ void CConversionJob::StartConversion() {
     }
     // The folder is not created: a missing folder fails the job here, with nothing written.
     if (!m_outputFile.Open(m_strOutputFolder + m_strOutputFileName)) {
-        PostConvertDone(CONVERT_ERRORS,
-                        MakePathReason("Can't open the output file",
-                                       m_strOutputFolder + m_strOutputFileName,
-                                       m_outputFile.GetErrorText()));
+        PostConvertDone(CONVERT_ERRORS, MakePathReason("Can't open the output file",
+                                                       m_strOutputFolder + m_strOutputFileName,
+                                                       m_outputFile.GetErrorText()));
         return;
     }
     m_bOutputOpen = 1;

@@ -163,14 +163,13 @@ void CConversionJob::ReadParamValues(const std::uint8_t* pPayload, std::int64_t 
         if (OstrellFormatFunction pFunction =
                 m_index.GetFunction(static_cast<std::size_t>(nParam))) {
             try {
-                pFunction(pPayload, static_cast<std::int32_t>(nLength),
-                          values.GetFormatterList());
+                pFunction(pPayload, static_cast<std::int32_t>(nLength), values.GetFormatterList());
             } catch (const std::exception& error) {
-                throw std::runtime_error("the formatting function " + param.m_strFuncName +
-                                         " of " + param.m_strDllName + " failed: " + error.what());
+                throw std::runtime_error("the formatting function " + param.m_strFuncName + " of " +
+                                         param.m_strDllName + " failed: " + error.what());
             } catch (...) {
-                throw std::runtime_error("the formatting function " + param.m_strFuncName +
-                                         " of " + param.m_strDllName +
+                throw std::runtime_error("the formatting function " + param.m_strFuncName + " of " +
+                                         param.m_strDllName +
                                          " failed with an exception that is not a std::exception");
             }
         }

@@ -21,10 +21,10 @@ void WarnAboutMissingFormatters(const CLogRun& run, CToolMessages& messages) {
         for (const std::string& strColumn : missing.m_columns) {
             strColumns += (strColumns.empty() ? "\"" : ", \"") + strColumn + "\"";
         }
-        messages.Error(run.m_strLogPath + ": warning: the formatting function " +
-                       missing.m_strFunction + " of the library " + missing.m_strLibrary +
-                       " could not be loaded; " +
-                       (missing.m_columns.size() == 1 ? "this column stays" : "these columns stay") +
-                       " empty: " + strColumns);
+        messages.Error(
+            run.m_strLogPath + ": warning: the formatting function " + missing.m_strFunction +
+            " of the library " + missing.m_strLibrary + " could not be loaded; " +
+            (missing.m_columns.size() == 1 ? "this column stays" : "these columns stay") +
+            " empty: " + strColumns);
     }
 }
