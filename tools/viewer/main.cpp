@@ -2,6 +2,8 @@
 //   ostrell-viewer [--app-dir <folder>] [log]
 #include <QApplication>
 #include <QCommandLineParser>
+#include <cstdlib>
+#include <string>
 
 #include "components/AppFolder.h"
 #include "plugin/QtPresenters.h"
@@ -27,7 +29,11 @@ int main(int argc, char** argv) {
     parser.addPositionalArgument(QStringLiteral("log"), QStringLiteral("The log to open."));
     parser.process(application);
     if (parser.isSet(appDirOption)) {
-        SetAppFolder(parser.value(appDirOption).toLocal8Bit().toStdString());
+        const std::string strFolder = parser.value(appDirOption).toLocal8Bit().toStdString();
+        SetAppFolder(strFolder);
+        // The export module keeps its own copy of the application folder's setting and
+        // reads it from the environment.
+        ::setenv("OSTRELL_HOME", strFolder.c_str(), 1);
     }
 
     InstallQtPresenters();
