@@ -1,4 +1,4 @@
-// Reads one table of an Access (Jet 3/4, ACE) file through libmdb.
+// Reads one table of an Access file through libmdb (Jet 4 is what the tests cover).
 #pragma once
 
 #include <memory>

@@ -1,5 +1,6 @@
 // The table class of the shared-components library: reads one table of a catalogue database
-// row by row. The database file is an Access (Jet 3/4) file or a SQLite 3 file, told apart by
+// row by row. The database file is an Access file (Jet 4 is what the tests cover; a Jet 3
+// file takes the same libmdb road untested) or a SQLite 3 file, told apart by
 // its first bytes; both are only ever read.
 //
 // A row class derives from CDbTable, names the database file (GetDefaultConnect) and the table

@@ -40,9 +40,9 @@ void CConversionJob::GetWriteProgress(std::uint64_t& nWritten, std::uint64_t& nT
     nWritten = m_nWrittenBytes.load(std::memory_order_relaxed);
 }
 
-void CConversionJob::PostConvertDone(ConversionResult nResult) {
+void CConversionJob::PostConvertDone(ConversionResult nResult, const std::string& strReason) {
     if (m_pObserver) {
-        m_pObserver->OnConvertDone(nResult);
+        m_pObserver->OnConvertDoneWithReason(nResult, strReason);
     }
 }
 

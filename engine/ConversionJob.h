@@ -22,6 +22,7 @@
 #include "engine/ConversionResult.h"
 #include "engine/ExportRow.h"
 #include "engine/LogReader.h"
+#include "engine/MissingFormatters.h"
 #include "engine/OutputSink.h"
 #include "engine/ParamIndex.h"
 #include "engine/PlacementEvents.h"
@@ -103,10 +104,6 @@ class CConversionJob {
     }
     // The folder for the spill file of a large table; empty: the output file's folder.
     void SetSpillFolder(const std::string& strFolder) { m_strSpillFolder = strFolder; }
-    // The rows and columns of the table the last job wrote (its body, without the column
-    // line); 0 before the body is written.
-    std::uint64_t GetRowCount() const { return m_nRowCount; }
-    std::size_t GetColumnCount() const { return m_nColumnCount; }
     // How far the running job has read: the byte position and the end of the log.
     void GetProgress(std::uint64_t& nPosition, std::uint64_t& nEnd) const;
     // The phase of the running job: reading the log (how far: GetProgress), then writing
@@ -133,6 +130,20 @@ class CConversionJob {
     void JoinWorker();
     // True while a worker runs.
     bool IsRunning() const { return m_pWorkerThread.load() != nullptr; }
+
+    // ---- What the last job did (read once its outcome has been told) ----
+
+    // Whether its CSV body was written, and how many rows (every line after the column
+    // line, the empty first row included) and columns it has.
+    bool HasWrittenBody() const { return m_bBodyWritten; }
+    std::uint64_t GetWrittenRowCount() const { return m_nWrittenRows; }
+    std::size_t GetWrittenColumnCount() const { return m_nWrittenColumns; }
+    // The formatting functions of the selection that could not be found (their library did
+    // not load or lacks the function), each with the columns that therefore stay empty;
+    // worked out when the job started.
+    const std::vector<CMissingFormatter>& GetMissingFormatters() const {
+        return m_missingFormatters;
+    }
 
     // ---- Conversion loop ----
 
@@ -189,8 +200,8 @@ class CConversionJob {
     static void AppendField(std::string& strLine, std::string_view text);
 
   protected:
-    // Tells the observer.
-    void PostConvertDone(ConversionResult nResult);
+    // Tells the observer, with the cause of a failure (see IConversionObserver).
+    void PostConvertDone(ConversionResult nResult, const std::string& strReason = std::string());
 
     // The message's raw reference value, and the reference cell's text of such a value
     // (into kReferenceTextSize bytes; returns its length).
@@ -220,8 +231,6 @@ class CConversionJob {
     IOutputSink* m_pOutputSink = nullptr;
     std::string m_strOutputSinkError;
     std::string m_strSpillFolder;
-    std::uint64_t m_nRowCount = 0;
-    std::size_t m_nColumnCount = 0;
     std::uint64_t m_nPlacementThreadBytes = 4 << 20;
     std::unique_ptr<std::thread> m_pWorkerObject;
     // Written by the loop while others read the job: a cache line of their own, so that the
@@ -246,6 +255,10 @@ class CConversionJob {
         std::uint64_t nCounts = 0;  // bit n: a request for n columns changed nothing
     };
     std::vector<CExpandMemo> m_expandMemo;
+    std::vector<CMissingFormatter> m_missingFormatters;
+    bool m_bBodyWritten = false;
+    std::uint64_t m_nWrittenRows = 0;
+    std::size_t m_nWrittenColumns = 0;
     std::string m_strLine;                     // the CSV line being built
     alignas(64) CValueList m_placedValues;     // the values being placed
     alignas(64) CValueList m_extractedValues;  // the values of the parameter being extracted

@@ -2,13 +2,16 @@
 // request or an error; turns each message's selected parameters into rows; then writes the
 // CSV body, closes both files and reports the outcome.
 #include <atomic>
+#include <exception>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "decoder/MessageFrame.h"
 #include "engine/ChunkStage.h"
 #include "engine/ConversionJob.h"
 #include "engine/MessageBatch.h"
+#include "engine/OutcomeReason.h"
 #include "engine/ReferenceText.h"
 #include "platform/LittleEndian.h"
 #include "platform/UsableCores.h"
@@ -130,6 +133,14 @@ void CConversionJob::ExtractMessage(const CLogMessage& message, MessageKind nKin
 
 void CConversionJob::RunConversion() {
     ConversionResult nResult = CONVERT_OK;
+    // The cause of the first error, told with the outcome.
+    std::string strReason;
+    auto fail = [&nResult, &strReason](const std::string& strWhat) {
+        if (strReason.empty()) {
+            strReason = strWhat;
+        }
+        nResult = CONVERT_ERRORS;
+    };
     CLogFile& log = m_pLogReader->m_logFile;
     CLogMessage message;
     m_rows.SetSpillFolder(m_strSpillFolder.empty() ? m_strOutputFolder : m_strSpillFolder);
@@ -173,8 +184,10 @@ void CConversionJob::RunConversion() {
         m_pLogReader->Seek(4, LOG_SEEK_BEGIN);
         // A pass over the whole log: let the next part of it be read meanwhile.
         log.SetReadAhead(nEnd >= kReadAheadLogBytes);
+    } catch (const std::exception& error) {
+        fail(error.what());
     } catch (...) {
-        nResult = CONVERT_ERRORS;
+        fail("an error that names no cause");
     }
 
     while (nResult == CONVERT_OK) {
@@ -187,6 +200,7 @@ void CConversionJob::RunConversion() {
             break;
         }
         if (extraction.HasFailed() || placement.HasFailed()) {
+            // Finishing the stages below tells why.
             nResult = CONVERT_ERRORS;
             break;
         }
@@ -204,9 +218,12 @@ void CConversionJob::RunConversion() {
             }
             extraction.Current().Cover(nPosition, log.GetPosition());
             extraction.FlushIfFull();
+        } catch (const std::exception& error) {
+            // A damaged record (the reader's text names its byte position), or a formatting
+            // function that failed: the rows so far are still written.
+            fail(error.what());
         } catch (...) {
-            // A damaged record: the rows so far are still written.
-            nResult = CONVERT_ERRORS;
+            fail("an error that names no cause");
         }
     }
 
@@ -217,30 +234,41 @@ void CConversionJob::RunConversion() {
         if (bStoppedInExtraction.load() && nResult == CONVERT_OK) {
             nResult = CONVERT_STOPPED;
         }
+    } catch (const std::exception& error) {
+        fail(error.what());
     } catch (...) {
-        nResult = CONVERT_ERRORS;
+        fail("an error that names no cause");
     }
     try {
         placement.Finish();
+    } catch (const std::exception& error) {
+        fail(error.what());
     } catch (...) {
-        nResult = CONVERT_ERRORS;
+        fail("an error that names no cause");
     }
     if (!bStoppedInExtraction.load()) {
         m_nProgressPosition.store(log.GetPosition(), std::memory_order_relaxed);
     }
     if (m_pOutputSink) {
         nResult = WriteToOutputSink(nResult);
+        if (nResult == CONVERT_ERRORS && strReason.empty()) {
+            strReason = m_strOutputSinkError;
+        }
         ClearRows();
     } else {
         try {
             WriteBody();
+        } catch (const std::exception& error) {
+            fail(error.what());
         } catch (...) {
-            nResult = CONVERT_ERRORS;
+            fail("an error that names no cause");
         }
         ClearRows();
         if (!m_outputFile.Close()) {
             // A body or header line that did not reach the disk is not a success.
-            nResult = CONVERT_ERRORS;
+            fail(MakePathReason("Can't write the output file",
+                                m_strOutputFolder + m_strOutputFileName,
+                                m_outputFile.GetErrorText()));
         }
     }
     m_bOutputOpen = 0;
@@ -248,5 +276,8 @@ void CConversionJob::RunConversion() {
         log.Close();
     }
     m_bLogOpen = 0;
-    PostConvertDone(nResult);
+    if (nResult == CONVERT_ERRORS && strReason.empty()) {
+        strReason = "the conversion ended with an error";
+    }
+    PostConvertDone(nResult, nResult == CONVERT_ERRORS ? strReason : std::string());
 }

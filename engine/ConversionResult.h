@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 enum ConversionResult : std::int32_t {
     CONVERT_OK = 0,       // the log was read to its end
@@ -16,4 +17,13 @@ class IConversionObserver {
   public:
     virtual ~IConversionObserver() = default;
     virtual void OnConvertDone(ConversionResult nResult) = 0;
+    // The same outcome with its cause: for CONVERT_ERRORS what failed, with the system's or
+    // the log reader's own reason ("Can't open log file: <path>: No such file or
+    // directory"); empty otherwise. The job calls this one; by default it passes the
+    // outcome alone on to OnConvertDone, so that observers that show only the outcome (the
+    // window, whose texts are fixed) need not know the cause.
+    virtual void OnConvertDoneWithReason(ConversionResult nResult, const std::string& strReason) {
+        (void)strReason;
+        OnConvertDone(nResult);
+    }
 };

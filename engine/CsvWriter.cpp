@@ -56,9 +56,6 @@ void CConversionJob::WriteBody() {
     m_strLine.append("\r\n");
     m_outputFile.WriteRaw(m_strLine);
 
-    m_nColumnCount = m_columnNames.size();
-    m_nRowCount = m_rows.GetRowCount() + (m_pCurrentRow ? 1 : 0);
-
     CColumnPlan plan;
     plan.Build(m_columnNames, m_layout);
     m_nWriteTotal.store(m_rows.GetByteCount(), std::memory_order_relaxed);
@@ -69,4 +66,7 @@ void CConversionJob::WriteBody() {
         view.SetFromRow(*m_pCurrentRow);
         WriteRow(view, plan);
     }
+    m_bBodyWritten = true;
+    m_nWrittenRows = m_rows.GetRowCount() + (m_pCurrentRow ? 1 : 0);
+    m_nWrittenColumns = m_columnNames.size();
 }

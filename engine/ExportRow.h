@@ -88,7 +88,8 @@ class CExportRow {
 };
 
 // Names and groups of a row's cells, and for each selected parameter the cells that
-// placement may fill: those whose name and group equal the parameter's, in row order.
+// placement may fill: those whose name and group equal the parameter's, in row order. A
+// parameter cell's name is the parameter's column name (engine/ParamColumnNames.h).
 class CExportRowLayout {
   public:
     void Build(const char* pReferenceName, const CExportParamList& params);
@@ -96,6 +97,8 @@ class CExportRowLayout {
     std::size_t GetCellCount() const { return m_names.size(); }
     const std::string& GetName(std::size_t nCell) const { return m_names[nCell]; }
     const std::string& GetGroup(std::size_t nCell) const { return m_groups[nCell]; }
+    // The column name of the parameter at position nParam of the selection (its cell's).
+    const std::string& GetParamName(std::size_t nParam) const { return m_names[nParam + 1]; }
     // The cells matching the parameter at position nParam of the selection.
     const std::vector<std::uint32_t>& GetParamCells(std::size_t nParam) const {
         return m_paramCells[nParam];

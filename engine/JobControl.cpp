@@ -4,10 +4,12 @@
 #include <ctime>
 #include <exception>
 #include <string>
+#include <system_error>
 
 #include "components/AppFolder.h"
 #include "components/DataFiles.h"
 #include "engine/ConversionJob.h"
+#include "engine/OutcomeReason.h"
 #include "engine/OutputFileName.h"
 #include "platform/FileIdentity.h"
 #include "platform/MessageBox.h"
@@ -23,9 +25,11 @@ void CConversionJob::StartConversion() {
     m_nProgressPhase.store(PROGRESS_READING, std::memory_order_relaxed);
     m_nWrittenBytes.store(0, std::memory_order_relaxed);
     m_nWriteTotal.store(0, std::memory_order_relaxed);
-    m_nRowCount = 0;
-    m_nColumnCount = 0;
     m_strAppFolder = GetAppFolder();
+    m_missingFormatters.clear();
+    m_bBodyWritten = false;
+    m_nWrittenRows = 0;
+    m_nWrittenColumns = 0;
 
     StartFirstRow();
     BuildColumnNames();
@@ -46,13 +50,14 @@ void CConversionJob::StartConversion() {
     if (!LoadSharedDictionary(m_strAppFolder, strError)) {
         ShowMessageBox("Can't load the message dictionary.\n" + strError, "Convert Data",
                        MSGBOX_BUTTONS_OK, MSGBOX_ICON_WARNING);
-        PostConvertDone(CONVERT_ERRORS);
+        PostConvertDone(CONVERT_ERRORS, "Can't load the message dictionary: " + strError);
         return;
     }
     m_index.Build(m_selectedParams, GetDecoder().GetDictionary(), m_strAppFolder);
+    m_missingFormatters = FindMissingFormatters(m_selectedParams, m_index, m_layout);
 
     if (!m_pLogReader->OpenLog()) {
-        PostConvertDone(CONVERT_ERRORS);
+        PostConvertDone(CONVERT_ERRORS, m_pLogReader->GetErrorText());
         return;
     }
     m_bLogOpen = 1;
@@ -60,7 +65,7 @@ void CConversionJob::StartConversion() {
     if (m_pOutputSink) {
         if (!BeginOutputSink()) {
             CloseFiles();
-            PostConvertDone(CONVERT_ERRORS);
+            PostConvertDone(CONVERT_ERRORS, m_strOutputSinkError);
             return;
         }
         LaunchWorker();
@@ -79,7 +84,9 @@ void CConversionJob::StartConversion() {
     }
     // The folder is not created: a missing folder fails the job here, with nothing written.
     if (!m_outputFile.Open(m_strOutputFolder + m_strOutputFileName)) {
-        PostConvertDone(CONVERT_ERRORS);
+        PostConvertDone(CONVERT_ERRORS, MakePathReason("Can't open the output file",
+                                                       m_strOutputFolder + m_strOutputFileName,
+                                                       m_outputFile.GetErrorText()));
         return;
     }
     m_bOutputOpen = 1;
@@ -90,7 +97,8 @@ void CConversionJob::StartConversion() {
                            " is the log file itself; nothing was written.",
                        "Convert Data", MSGBOX_BUTTONS_OK, MSGBOX_ICON_WARNING);
         CloseFiles();
-        PostConvertDone(CONVERT_ERRORS);
+        PostConvertDone(CONVERT_ERRORS, "the output file " + m_strOutputFolder +
+                                            m_strOutputFileName + " is the log file itself");
         return;
     }
 
@@ -108,7 +116,7 @@ void CConversionJob::LaunchWorker() {
     if (m_pLogReader->GetHandle() == -1) {
         ShowMessageBox("Error getting file handle", "Convert Data");
         EndOutputSink(CONVERT_ERRORS);
-        PostConvertDone(CONVERT_ERRORS);
+        PostConvertDone(CONVERT_ERRORS, "Error getting file handle");
         return;
     }
     // The worker pointer is set before the thread exists, so the worker can never clear it
@@ -126,7 +134,8 @@ void CConversionJob::LaunchWorker() {
         ClearRows();
         CloseFiles();
         EndOutputSink(CONVERT_ERRORS);
-        PostConvertDone(CONVERT_ERRORS);
+        PostConvertDone(CONVERT_ERRORS,
+                        std::string("Can't start the conversion thread: ") + error.what());
     }
 }
 

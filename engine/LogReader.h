@@ -19,6 +19,8 @@ class CLogReader {
     // Closes an open log first, then opens m_strFolder + m_strFileName. On failure shows
     // "Can't open log file." (caption "Convert Data", warning icon) and returns false.
     bool OpenLog();
+    // Why the last OpenLog failed: "Can't open log file: <path>: <the system's reason>".
+    const std::string& GetErrorText() const { return m_strError; }
     // The log file's handle; -1 while no log is open.
     int GetHandle() const { return m_logFile.GetHandle(); }
     std::uint64_t Seek(std::int64_t nOffset, LogSeekOrigin nOrigin) {
@@ -30,4 +32,7 @@ class CLogReader {
     std::string m_strFolder;
     CLogFile m_logFile;
     CConversionJob* m_pOwner = nullptr;
+
+  private:
+    std::string m_strError;
 };

@@ -1,6 +1,7 @@
 // Telling what kind of message a record holds, finding the selected parameters it carries,
 // and cutting their values out of it. The layout of the data is decoder/MessageFrame.h's.
 #include <algorithm>
+#include <stdexcept>
 
 #include "decoder/MessageFrame.h"
 #include "engine/ConversionJob.h"
@@ -132,7 +133,16 @@ void CConversionJob::ReadParamValues(const std::uint8_t* pPayload, std::int64_t 
     if (param.m_bUseFunction) {
         if (OstrellFormatFunction pFunction =
                 m_index.GetFunction(static_cast<std::size_t>(nParam))) {
-            pFunction(pPayload, static_cast<std::int32_t>(nLength), values.GetFormatterList());
+            try {
+                pFunction(pPayload, static_cast<std::int32_t>(nLength), values.GetFormatterList());
+            } catch (const std::exception& error) {
+                throw std::runtime_error("the formatting function " + param.m_strFuncName + " of " +
+                                         param.m_strDllName + " failed: " + error.what());
+            } catch (...) {
+                throw std::runtime_error("the formatting function " + param.m_strFuncName + " of " +
+                                         param.m_strDllName +
+                                         " failed with an exception that is not a std::exception");
+            }
         }
         return;
     }

@@ -34,8 +34,9 @@ bool CConversionJob::BeginOutputSink() {
 ConversionResult CConversionJob::WriteToOutputSink(ConversionResult nResult) {
     try {
         CTableReader table(m_columnNames, m_layout, m_rows, m_pCurrentRow);
-        m_nColumnCount = table.GetColumnCount();
-        m_nRowCount = table.GetRowCount();
+        m_bBodyWritten = true;
+        m_nWrittenColumns = table.GetColumnCount();
+        m_nWrittenRows = table.GetRowCount();
         if (!m_pOutputSink->WriteTable(table, m_strOutputSinkError)) {
             nResult = CONVERT_ERRORS;
         }

@@ -62,7 +62,7 @@ void CConversionJob::PlaceValues(const CValueList& values, int nParam) {
         return;
     }
     std::uint64_t nVersion = m_nColumnsVersion;
-    ExpandColumns(nCount, m_selectedParams[static_cast<std::size_t>(nParam)]->m_strParameterName);
+    ExpandColumns(nCount, m_layout.GetParamName(static_cast<std::size_t>(nParam)));
     if (nCount < 64 && m_nColumnsVersion == nVersion) {
         if (memo.nVersion != nVersion) {
             memo.nVersion = nVersion;

@@ -20,6 +20,7 @@
 #include "engine/ConversionJob.h"
 #include "host/Viewer.h"
 #include "plugin/ConvertDonePoster.h"
+#include "plugin/ModuleExport.h"
 #include "wizard/model/SummaryPageModel.h"
 
 class COstrellView;
@@ -28,14 +29,16 @@ class COstrell : public QWidget, private ISummaryPageWindow {
     Q_OBJECT
 
   public:
-    explicit COstrell(CViewer* pViewer);
+    // Exported.
+    OSTRELL_MODULE_EXPORT explicit COstrell(CViewer* pViewer);
     ~COstrell() override;
     COstrell(const COstrell&) = delete;
     COstrell& operator=(const COstrell&) = delete;
 
     // Ends the window: stops a running conversion and waits for it (the rows read so far
     // are written) under the busy cursor, clears the viewer's reference and destroys the window.
-    void Close();
+    // Exported.
+    OSTRELL_MODULE_EXPORT void Close();
 
     // ---- Job control ----
 

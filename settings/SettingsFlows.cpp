@@ -68,5 +68,8 @@ bool OnLoadSettings(CWizardModel& wizard, const void* pOwner) {
                        pOwner);
         return false;
     }
+    // The choice is kept, so that the user can mend a limit beyond 32 bits on the reference
+    // page; "Next" and "Convert Data" refuse it until then.
+    wizard.GetReferencePage().CheckLimitRanges();
     return true;
 }

@@ -26,7 +26,8 @@ bool OnSaveSettings(CWizardModel& wizard, const void* pOwner = nullptr);
 
 // "Load Settings": asks for a file and reads it. When reading fails, every item of the tree
 // is unchecked, the reference page reset to its defaults, and "Cannot Load Data Conversion
-// Settings" shown. Returns whether a file was read.
+// Settings" shown. A file read whose limit does not fit in 32 bits shows the reference
+// page's out-of-range message and keeps what was read. Returns whether a file was read.
 bool OnLoadSettings(CWizardModel& wizard, const void* pOwner = nullptr);
 
 // Reads strPath into the wizard; on failure unchecks every item and resets the reference

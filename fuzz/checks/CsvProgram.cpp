@@ -15,6 +15,7 @@ constexpr std::size_t kMaxValues = 2000;
 const char* const kNames[16] = {"A",  "B",   "A1", "A2", "B1",  "A11", "A12",  "1",
                                 "11", "A10", "X",  "X2", "AB1", "",    "\x01", "B12"};
 const char* const kGroups[4] = {"G", "G", "H", ""};
+const char* const kDisplays[4] = {"D", "E", "D", ""};
 
 // A value: the empty text, or a short text with a serial number so that every value can be
 // told apart in the output; some hold quotes, commas, line ends or a zero byte.
@@ -66,7 +67,7 @@ CCsvProgram DecodeCsvProgram(const std::uint8_t* pData, std::size_t nSize) {
         if (strName == "\x01") {
             strName = program.strReferenceName;
         }
-        program.params.push_back({strName, kGroups[(b >> 4) & 3]});
+        program.params.push_back({strName, kGroups[(b >> 4) & 3], kDisplays[(b >> 4) & 3]});
     }
     unsigned nSerial = 0;
     std::size_t nValues = 0;
@@ -111,7 +112,8 @@ CCsvProgram DecodeCsvProgram(const std::uint8_t* pData, std::size_t nSize) {
 std::string DescribeCsvProgram(const CCsvProgram& program) {
     std::string str = "reference " + program.strReferenceName + "; parameters";
     for (const CCsvParam& param : program.params) {
-        str += " [" + Printable(param.strName) + "/" + Printable(param.strGroup) + "]";
+        str += " [" + Printable(param.strName) + "/" + Printable(param.strGroup) + "/" +
+               Printable(param.strDisplay) + "]";
     }
     str += "; steps:";
     for (const CCsvStep& step : program.steps) {

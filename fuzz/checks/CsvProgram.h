@@ -12,6 +12,9 @@
 struct CCsvParam {
     std::string strName;
     std::string strGroup;
+    // The message's display name; the same for some groups and different within one group,
+    // so that shared names are told apart, or stay shared, both ways.
+    std::string strDisplay;
 };
 
 enum CsvStepKind {

@@ -1,5 +1,6 @@
 #include "fuzz/checks/CsvReferenceTable.h"
 
+#include <string>
 #include <utility>
 
 namespace {
@@ -51,13 +52,55 @@ std::string TextMode(const std::string& strLine) {
 }  // namespace
 
 CReferenceTable::CReferenceTable(std::string strReferenceName, std::vector<CCsvParam> params)
-    : m_strReferenceName(std::move(strReferenceName)), m_params(std::move(params)) {}
+    : m_strReferenceName(std::move(strReferenceName)), m_params(std::move(params)) {
+    // Column names: a name that two or more parameters have becomes "name (display)"; of
+    // those texts that are then still alike, the second and later get " (2)", " (3)", ...,
+    // a number whose text is already some column's being passed over.
+    for (const CCsvParam& param : m_params) {
+        std::size_t nSharing = 0;
+        for (const CCsvParam& other : m_params) {
+            nSharing += other.strName == param.strName;
+        }
+        m_paramNames.push_back(nSharing > 1 ? param.strName + " (" + param.strDisplay + ")"
+                                            : param.strName);
+    }
+    const std::vector<std::string> firstNames = m_paramNames;
+    for (std::size_t i = 0; i < m_paramNames.size(); ++i) {
+        int nBefore = 0;
+        for (std::size_t j = 0; j < i; ++j) {
+            nBefore += firstNames[j] == firstNames[i];
+        }
+        if (nBefore == 0) {
+            continue;
+        }
+        // The number the one before it of the same text took, plus one (2 for the second).
+        int nNumber = nBefore + 1;
+        for (std::size_t j = 0; j < i; ++j) {
+            if (firstNames[j] == firstNames[i] && m_paramNames[j] != firstNames[j]) {
+                nNumber = std::stoi(m_paramNames[j].substr(firstNames[j].size() + 2)) + 1;
+            }
+        }
+        auto isTaken = [&](const std::string& strText) {
+            for (std::size_t j = 0; j < m_paramNames.size(); ++j) {
+                if ((j < i && m_paramNames[j] == strText) || firstNames[j] == strText) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        std::string strNumbered = firstNames[i] + " (" + std::to_string(nNumber) + ")";
+        while (isTaken(strNumbered)) {
+            strNumbered = firstNames[i] + " (" + std::to_string(++nNumber) + ")";
+        }
+        m_paramNames[i] = strNumbered;
+    }
+}
 
 CReferenceRow CReferenceTable::BuildRow() const {
     CReferenceRow row;
     row.push_back({m_strReferenceName, "", "", {}});
-    for (const CCsvParam& param : m_params) {
-        row.push_back({param.strName, param.strGroup, "", {}});
+    for (std::size_t i = 0; i < m_params.size(); ++i) {
+        row.push_back({m_paramNames[i], m_params[i].strGroup, "", {}});
     }
     return row;
 }
@@ -108,20 +151,20 @@ CReferenceTable::CCellPosition CReferenceTable::FindFreeCell(const std::string& 
 }
 
 void CReferenceTable::PlaceValue(const std::string& strValue, std::size_t nParam) {
-    const CCsvParam& param = m_params[nParam];
-    CCellPosition at = FindFreeCell(param.strName, param.strGroup, m_nCurrentRow);
+    CCellPosition at = FindFreeCell(m_paramNames[nParam], m_params[nParam].strGroup, m_nCurrentRow);
     m_rows[at.nRow][at.nCell].strValue = strValue;
 }
 
 void CReferenceTable::PlaceValues(const std::vector<std::string>& values, std::size_t nParam) {
-    const CCsvParam& param = m_params[nParam];
-    CCellPosition at = FindFreeCell(param.strName, param.strGroup, m_nCurrentRow);
+    const std::string& strName = m_paramNames[nParam];
+    const std::string& strGroup = m_params[nParam].strGroup;
+    CCellPosition at = FindFreeCell(strName, strGroup, m_nCurrentRow);
     CReferenceCell& cell = m_rows[at.nRow][at.nCell];
     for (std::size_t i = 1; i <= values.size(); ++i) {
         cell.subCells.push_back(
-            {Numbered(param.strName, static_cast<int>(i)), param.strGroup, values[i - 1], {}});
+            {Numbered(strName, static_cast<int>(i)), strGroup, values[i - 1], {}});
     }
-    ExpandColumns(static_cast<std::int32_t>(values.size()), param.strName);
+    ExpandColumns(static_cast<std::int32_t>(values.size()), strName);
 }
 
 void CReferenceTable::ExpandColumns(std::int32_t n, const std::string& strName) {

@@ -1,5 +1,6 @@
 // A slow, literal model of the output table and its CSV body, against which the engine's
-// writer is compared. Every row holds all its cells, each with its name, group, value and
+// writer is compared. Parameters that share a name get column names told apart by their
+// display name and a number. Every row holds all its cells, each with its name, group, value and
 // owned sub-cells; placement scans rows from the current one on; the column list is
 // widened step by step as the rules for several values say; each field is found by a
 // linear search of the row. Nothing is cached or encoded.
@@ -63,6 +64,8 @@ class CReferenceTable {
 
     std::string m_strReferenceName;
     std::vector<CCsvParam> m_params;
+    // The column name of each parameter: its name, or told apart from others that share it.
+    std::vector<std::string> m_paramNames;
     std::vector<CReferenceRow> m_rows;
     std::size_t m_nCurrentRow = 0;
     std::vector<std::string> m_columnNames;

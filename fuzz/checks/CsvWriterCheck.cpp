@@ -44,7 +44,7 @@ std::string RunEngine(const CCsvProgram& program, std::vector<std::string>& colu
     job.m_nReferenceKind = program.nReferenceKind;
     for (const CCsvParam& param : program.params) {
         job.m_selectedParams.push_back(std::make_unique<CExportParam>(
-            param.strGroup, MSG_KIND_DIAG, param.strName, "", "", 0, 1, false, "Display"));
+            param.strGroup, MSG_KIND_DIAG, param.strName, "", "", 0, 1, false, param.strDisplay));
     }
     job.StartFirstRow();
     job.BuildColumnNames();

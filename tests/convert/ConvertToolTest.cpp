@@ -382,3 +382,173 @@ TEST_F(ConvertToolInterrupt, SigtermSkipsTheLogsNotYetStarted) {
         << result.m_strErr;
     EXPECT_EQ(FilesIn(strOut), std::vector<std::string>{"cells.csv"});
 }
+
+// Parameters that share a name, in plain and in indexed columns: each gets its own column
+// and keeps its own values.
+TEST_F(ConvertTool, SharedParameterNamesGetColumnsOfTheirOwn) {
+    const char* const SERVING = "L1__MEAS__SERVING_CELL_IND";
+    m_app.UseCatalogue({{SERVING, "DIAG", "Cell", "", "", 0, 2, "Serving A"},
+                        {SERVING, "DIAG", "Cell", "", "", 2, 4, "Serving B"},
+                        {SERVING, "DIAG", "Cell", "", "", 6, 1, "Serving A"},
+                        {SERVING, "DIAG", "Quality", "", "", 6, 1, "Serving A"}});
+    CToolResult result = Run({"--param", "Serving A\\Cell", "--param", "Serving B\\Cell", "--param",
+                              "Serving A\\Quality", "--output", m_strCsv, m_strLog});
+    ASSERT_EQ(result.m_nStatus, 0) << result.m_strErr;
+    std::vector<std::string> lines = ReadLines(m_strCsv);
+    ASSERT_EQ(lines.size(), 58u);
+    // In the tree's order; the second "Cell (Serving A)" is numbered.
+    EXPECT_EQ(lines[6],
+              R"c("Message Index","Cell (Serving A)","Cell (Serving B)","Cell (Serving A) (2)",)c"
+              R"c("Quality")c");
+    // Physical Cell Id 49 (offset 0), EARFCN 1049 (offset 2), RSRP index 40 (offset 6).
+    EXPECT_EQ(lines[57], R"("49","49","1049","40","40")");
+}
+
+// A limit whose raw value needs more than 32 bits is refused with the reference page's
+// message, by --start/--end and by a settings file; the last value 32 bits hold passes.
+TEST_F(ConvertTool, LimitsBeyond32BitsAreRefusedLikeThePageRefusesThem) {
+    struct {
+        const char* pszReference;
+        const char* pszLast;
+        const char* pszBeyond;
+        bool bTypable;  // the field's mask shows the texts (else only a settings file holds them)
+    } cases[] = {
+        {"Message Index", "4294967295", "4294967296", true},
+        {"UE Time Stamp (Ticks)", "4294967295", "4294967296", true},
+        {"UE Time Stamp (Fast)", "22:01.528.398.5", "22:01.528.398.8", true},
+        {"UE Time Stamp (Marroq)", "19:25.210.877.7", "19:25.210.878.0", true},
+        {"SFN (Diag Counter)", "0xffffffff", "0x100000000", false},
+    };
+    const std::string strSettings = m_app.File("limits.rnf");
+    auto saveSettings = [&](const std::string& strReference, const std::string& strStart,
+                            const std::string& strEnd) {
+        CScopedAppFolder scope(m_app.Path());
+        CWizardModel wizard;
+        ASSERT_TRUE(wizard.OnCreate());
+        CParamTree& tree = wizard.GetTree();
+        for (CParamTreeItem* p = tree.GetFirstItem(); p; p = tree.GetNextItem(p)) {
+            if (p->GetText() == "Physical Cell Id") {
+                tree.CheckItem(p);
+            }
+        }
+        std::int32_t nChoice = 0;
+        std::int32_t nFormat = 0;
+        ASSERT_TRUE(CReferencePageModel::FindReferenceName(strReference, nChoice, nFormat));
+        CReferencePageModel& page = wizard.GetReferencePage();
+        page.OnReferenceClicked(nChoice);
+        page.OnFormatChanged(nFormat);
+        page.OnStartPointClicked(true);
+        page.SetStartText(strStart);
+        page.OnEndPointClicked(true);
+        page.SetEndText(strEnd);
+        ASSERT_TRUE(SaveSettings(strSettings, wizard));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszReference);
+        const std::string strName = c.pszReference;
+        const std::string strZero =
+            strName == "SFN (Diag Counter)" ? "0x0000"
+            : strName == "UE Time Stamp (Fast)" || strName == "UE Time Stamp (Marroq)"
+                ? "00:00.000.000.0"
+                : "0";
+        if (c.bTypable) {
+            std::vector<std::string> args{"--param", PCI,        "--reference",
+                                          strName,   "--output", m_strCsv};
+            auto with = [&](std::vector<std::string> limits) {
+                std::vector<std::string> all = args;
+                all.insert(all.end(), limits.begin(), limits.end());
+                all.push_back(m_strLog);
+                return Run(all);
+            };
+            CToolResult result = with({"--start", strZero, "--end", c.pszLast});
+            EXPECT_EQ(result.m_nStatus, 0) << result.m_strErr;
+            result = with({"--end", c.pszBeyond});
+            EXPECT_EQ(result.m_nStatus, 2);
+            EXPECT_EQ(result.m_strErr,
+                      "ostrell-convert: " + strName + " end value is out of range.\n");
+            result = with({"--start", c.pszBeyond});
+            EXPECT_EQ(result.m_nStatus, 2);
+            EXPECT_EQ(result.m_strErr,
+                      "ostrell-convert: " + strName + " start value is out of range.\n");
+        }
+        saveSettings(strName, strZero, c.pszLast);
+        CToolResult result = Run({"--settings", strSettings, "--output", m_strCsv, m_strLog});
+        EXPECT_EQ(result.m_nStatus, 0) << result.m_strErr;
+        saveSettings(strName, c.pszBeyond, c.pszBeyond);
+        result = Run({"--settings", strSettings, "--output", m_strCsv, m_strLog});
+        EXPECT_EQ(result.m_nStatus, 2);
+        EXPECT_EQ(result.m_strErr,
+                  "ostrell-convert: " + strName + " start value is out of range.\n");
+    }
+}
+
+// After the outcome texts the tool tells the cause: the system's reason for a log it could
+// not open, the log reader's own text for a damaged record.
+TEST_F(ConvertTool, FailuresTellTheirCause) {
+    const std::string strMissing = m_app.File("missing.qlg");
+    CToolResult result = Run({"--param", PCI, "--output", m_strCsv, strMissing});
+    EXPECT_EQ(result.m_nStatus, 1);
+    EXPECT_NE(result.m_strErr.find("ostrell-convert: missing.qlg: Can't open log file.\n"),
+              std::string::npos)
+        << result.m_strErr;
+    EXPECT_NE(result.m_strErr.find(strMissing +
+                                   ": Some errors occured while converting the data: Can't "
+                                   "open log file: " +
+                                   strMissing + ": No such file or directory"),
+              std::string::npos)
+        << result.m_strErr;
+
+    // A record header cut short at byte 4 + 50 records of 36 bytes (and the information).
+    std::string strBytes = ReadFileBytes(m_strLog);
+    const std::size_t nDamagedAt = strBytes.size();
+    WriteFileBytes(m_strLog, strBytes + std::string(7, '\x01'));
+    result = Run({"--param", PCI, "--output", m_strCsv, m_strLog});
+    EXPECT_EQ(result.m_nStatus, 1);
+    EXPECT_NE(result.m_strErr.find(": Some errors occured while converting the data: record at "
+                                   "byte " +
+                                   std::to_string(nDamagedAt) + ": "),
+              std::string::npos)
+        << result.m_strErr;
+}
+
+// A formatting function that cannot be used is told once per log, with the columns that
+// stay empty; every log's line tells how many rows and columns were written.
+TEST_F(ConvertTool, MissingFormattersAreWarnedAboutAndTheTableIsCounted) {
+    const char* const SERVING = "L1__MEAS__SERVING_CELL_IND";
+    m_app.UseCatalogue(
+        {{SERVING, "DIAG", "Physical Cell Id", "", "", 0, 2, "Serving"},
+         {SERVING, "DIAG", "Lost A", "NoFunction", "NoSuchLibrary", -1, -1, "Serving"},
+         {SERVING, "DIAG", "Lost B", "NoFunction", "NoSuchLibrary", -1, -1, "Serving"}});
+    const std::string strOther = m_app.File("second.qlg");
+    ASSERT_TRUE(WriteServingCellLog(strOther, 3));
+    const std::string strOut = m_app.File("csv");
+    fs::create_directories(strOut);
+    CToolResult result =
+        Run({"--param", "Serving\\Physical Cell Id", "--param", "Serving\\Lost A", "--param",
+             "Serving\\Lost B", "--output-dir", strOut, m_strLog, strOther});
+    ASSERT_EQ(result.m_nStatus, 0) << result.m_strErr;
+    const std::string strWarning =
+        ": warning: the formatting function NoFunction of the library NoSuchLibrary could not "
+        "be loaded; these columns stay empty: \"Lost A\", \"Lost B\"\n";
+    EXPECT_NE(result.m_strErr.find("ostrell-convert: " + m_strLog + strWarning), std::string::npos)
+        << result.m_strErr;
+    EXPECT_NE(result.m_strErr.find("ostrell-convert: " + strOther + strWarning), std::string::npos);
+    std::size_t nWarnings = 0;
+    for (std::size_t n = result.m_strErr.find(strWarning); n != std::string::npos;
+         n = result.m_strErr.find(strWarning, n + 1)) {
+        ++nWarnings;
+    }
+    EXPECT_EQ(nWarnings, 2u) << "one warning per log";
+    EXPECT_NE(result.m_strErr.find(m_strLog + ": Conversion ended successfully -> " + strOut +
+                                   "/cells.csv (51 rows, 4 columns)\n"),
+              std::string::npos)
+        << result.m_strErr;
+    EXPECT_NE(result.m_strErr.find("/second.csv (4 rows, 4 columns)\n"), std::string::npos);
+
+    result = Run({"--quiet", "--param", "Serving\\Lost A", "--output", m_strCsv, m_strLog});
+    ASSERT_EQ(result.m_nStatus, 0);
+    EXPECT_EQ(result.m_strErr,
+              "ostrell-convert: " + m_strLog +
+                  ": warning: the formatting function NoFunction of the library NoSuchLibrary "
+                  "could not be loaded; this column stays empty: \"Lost A\"\n");
+}

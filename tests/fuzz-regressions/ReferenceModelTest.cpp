@@ -35,7 +35,7 @@ CReferenceTable Table(std::vector<CCsvParam> params) {
 
 TEST(ReferenceTable, PlacementAndWideningFollowTheDocumentedExamples) {
     // Neighbours with two values each interleave; later widening keeps them together.
-    CReferenceTable table = Table({{"X", "G"}, {"A", "G"}});
+    CReferenceTable table = Table({{"X", "G", "D"}, {"A", "G", "D"}});
     table.StartRow();
     table.SetReference("1");
     table.PlaceValues({"x1", "x2"}, 0);
@@ -53,7 +53,7 @@ TEST(ReferenceTable, PlacementAndWideningFollowTheDocumentedExamples) {
 }
 
 TEST(ReferenceTable, ASingleValueShowsUnderTheFirstIndexedColumnAndValuesRunOver) {
-    CReferenceTable table = Table({{"A", "G"}, {"B", "G"}});
+    CReferenceTable table = Table({{"A", "G", "D"}, {"B", "G", "D"}});
     table.StartRow();
     table.SetReference("1");
     table.PlaceValue("5", 0);
@@ -68,8 +68,28 @@ TEST(ReferenceTable, ASingleValueShowsUnderTheFirstIndexedColumnAndValuesRunOver
                                         R"("","6","","","7")", R"("2","a","b","c","")"}));
 }
 
+TEST(ReferenceTable, SharedNamesAreToldApartByDisplayNameThenByNumber) {
+    // A (D) twice, A (E) once; B alone keeps its name; a number already taken is passed over.
+    CReferenceTable table = Table({{"A", "G", "D"},
+                                   {"B", "G", "D"},
+                                   {"A", "H", "D"},
+                                   {"A", "G", "E"},
+                                   {"A (D) (2)", "G", "D"}});
+    EXPECT_EQ(table.GetColumnNames(),
+              (std::vector<std::string>{"Message Index", "A (D)", "B", "A (D) (3)", "A (E)",
+                                        "A (D) (2)"}));
+    table.StartRow();
+    table.SetReference("1");
+    table.PlaceValue("a", 0);
+    table.PlaceValues({"h1", "h2"}, 2);
+    table.PlaceValue("x", 4);
+    EXPECT_EQ(Lines(table.WriteBody())[0],
+              R"c("Message Index","A (D)","B","A (D) (3)1","A (D) (3)2","A (E)","A (D) (2)")c");
+    EXPECT_EQ(Lines(table.WriteBody())[2], R"("1","a","","h1","h2","","x")");
+}
+
 TEST(ReferenceTable, FieldsDoubleQuotesKeepCommasAndEndAtAZeroByte) {
-    CReferenceTable table = Table({{"A", "G"}, {"B", "G"}});
+    CReferenceTable table = Table({{"A", "G", "D"}, {"B", "G", "D"}});
     table.StartRow();
     table.SetReference("1");
     table.PlaceValue("say \"hi\", then", 0);

@@ -122,7 +122,7 @@ void CPageTextsTest::NoTextIsCutWithoutTheCondensedFont() {
     driver.Click(22005, "check22018");
     driver.Click(22005, "check22019");
     driver.Type(driver.StartEdit(), QStringLiteral("00010000000"));
-    driver.Type(driver.EndEdit(), QStringLiteral("59599999999"));
+    driver.Type(driver.EndEdit(), QStringLiteral("19250000000"));
     QVERIFY2(CutTexts(driver.Page(22005)).isEmpty(),
              qPrintable(CutTexts(driver.Page(22005)).join(QStringLiteral("; "))));
 

@@ -209,7 +209,7 @@ void CReferencePageTest::ChecksOfTheEntries_data() {
         << 1 << 0 << true << QStringLiteral("0001000000") << true << QStringLiteral("0001000000")
         << none << none << int(FOCUS_UNCHANGED);
     QTest::newRow("one limit takes any value")
-        << 0 << -1 << false << none << true << QStringLiteral("4294967296") << none << none
+        << 0 << -1 << false << none << true << QStringLiteral("4294967295") << none << none
         << int(FOCUS_UNCHANGED);
     QTest::newRow("no limits on ticks")
         << 1 << 3 << false << none << false << none << none << none << int(FOCUS_UNCHANGED);
@@ -454,8 +454,8 @@ void CReferencePageTest::WholeDisplayedTextsReachTheSummary_data() {
                           << QStringLiteral("UE Time Stamp (Fast)")
                           << QStringLiteral("05:00.000.000.0");
     QTest::newRow("marroq, only the first digits typed")
-        << 1 << 2 << QStringLiteral("3") << QStringLiteral("UE Time Stamp (Marroq)")
-        << QStringLiteral("30:00.000.000.0");
+        << 1 << 2 << QStringLiteral("1") << QStringLiteral("UE Time Stamp (Marroq)")
+        << QStringLiteral("10:00.000.000.0");
     QTest::newRow("sfn") << 2 << -1 << QStringLiteral("1a2b")
                          << QStringLiteral("SFN (Diag Counter)") << QStringLiteral("0x1a2b");
     QTest::newRow("ticks") << 1 << 3 << QStringLiteral("123456")

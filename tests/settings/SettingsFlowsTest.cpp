@@ -98,6 +98,31 @@ TEST_F(SettingsFlows, SaveThenLoadGivesTheSameChoice) {
     EXPECT_TRUE(m_messages.Shown().empty());
 }
 
+TEST_F(SettingsFlows, ALoadedLimitBeyond32BitsIsReportedAndKeptForMending) {
+    m_wizard.GetTree().CheckItem(Leaf("b1"));
+    CReferencePageModel& page = m_wizard.GetReferencePage();
+    page.OnEndPointClicked(true);
+    page.SetEndText("4294967296");  // as a file written elsewhere may hold it
+    m_dialog.m_strAnswer = m_strPath;
+    ASSERT_TRUE(SaveSettings(m_strPath, m_wizard));
+    page.ResetToDefaults();
+
+    EXPECT_TRUE(OnLoadSettings(m_wizard));
+    std::vector<CMessageBoxRequest> shown = m_messages.Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].m_strText, "Message Index end value is out of range.");
+    EXPECT_EQ(shown[0].m_strCaption, "Convert Data");
+    EXPECT_TRUE(m_wizard.GetTree().IsChecked(Leaf("b1")));
+    EXPECT_EQ(page.GetEndText(), "4294967296");
+    // The pages' check refuses it until it is mended.
+    m_messages.Clear();
+    EXPECT_FALSE(m_wizard.ValidatePages());
+    EXPECT_EQ(m_messages.ShownTexts(),
+              std::vector<std::string>{"Message Index end value is out of range."});
+    page.SetEndText("4294967295");
+    EXPECT_TRUE(m_wizard.ValidatePages());
+}
+
 TEST_F(SettingsFlows, AFailedSaveSaysSo) {
     m_wizard.GetTree().CheckItem(Leaf("b1"));
     m_dialog.m_strAnswer = m_app.File("no such folder/choice.rnf");

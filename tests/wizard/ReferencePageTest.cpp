@@ -331,16 +331,22 @@ INSTANTIATE_TEST_SUITE_P(
         CValidateCase{"IndexOrder", {0, 0, "20", "10"}, ORDER, CONVERT_DATA, LIMIT_FOCUS_UNCHANGED},
         CValidateCase{"IndexEqual", {0, 0, "10", "10"}, nullptr, "", LIMIT_FOCUS_UNCHANGED},
         CValidateCase{"OneLimitAnyValue", {0, 0, nullptr, "0"}, nullptr, "", LIMIT_FOCUS_UNCHANGED},
-        // Decimal texts beyond 32 bits compare by their exact value.
+        // A decimal text beyond 32 bits is out of range, checked right after its format,
+        // so a start beyond them is reported before anything about the end.
         CValidateCase{"LongDecimalsInOrder",
                       {0, 0, "99999999999", "100000000000"},
-                      nullptr,
-                      "",
-                      LIMIT_FOCUS_UNCHANGED},
+                      "Message Index start value is out of range.",
+                      CONVERT_DATA,
+                      LIMIT_FOCUS_START_FIELD},
         CValidateCase{"LongDecimalsReversed",
                       {1, 3, "100000000000", "99999999999"},
-                      ORDER,
+                      "UE Time Stamp (Ticks) start value is out of range.",
                       CONVERT_DATA,
+                      LIMIT_FOCUS_START_FIELD},
+        CValidateCase{"EndFormatBeforeItsRange",
+                      {0, 0, "1", "4294967296x"},
+                      "Message Index end value must be a positive integer.",
+                      "",
                       LIMIT_FOCUS_UNCHANGED},
         CValidateCase{"BeyondSigned32",
                       {0, 0, "3000000000", "2500000000"},
@@ -370,6 +376,70 @@ INSTANTIATE_TEST_SUITE_P(
                       CONVERT_DATA,
                       LIMIT_FOCUS_UNCHANGED}),
     [](const ::testing::TestParamInfo<CValidateCase>& caseInfo) { return caseInfo.param.pszName; });
+
+// Every reference at the last raw value that 32 bits hold and at the first beyond them,
+// as the start and as the end limit (the texts are those whose clock count is that value).
+struct CRangeCase {
+    std::int32_t nChoice;
+    std::int32_t nFormat;
+    const char* pszName;
+    const char* pszLast;    // raw value 4294967295 (or the largest the texts can reach)
+    const char* pszBeyond;  // raw value 4294967296 (null: no text of the field gets there)
+};
+
+const CRangeCase kRangeCases[] = {
+    {0, 0, "Message Index", "4294967295", "4294967296"},
+    {1, 3, "UE Time Stamp (Ticks)", "4294967295", "4294967296"},
+    {1, 1, "UE Time Stamp (Fast)", "22:01.528.398.5", "22:01.528.398.8"},
+    {1, 2, "UE Time Stamp (Marroq)", "19:25.210.877.7", "19:25.210.878.0"},
+    // The slow clock's count of the largest time the field shows is 197918719.
+    {1, 0, "UE Time Stamp (Slow)", "99:99.999.999", nullptr},
+    // A settings file can hold any text; the field shows four digits.
+    {2, 0, "SFN (Diag Counter)", "0xFFFFFFFF", "0x100000000"},
+};
+
+TEST(ReferenceValidateRange, LimitsBeyond32BitsAreRefusedWithTheirFieldsMessageAndFocus) {
+    for (const CRangeCase& c : kRangeCases) {
+        SCOPED_TRACE(c.pszName);
+        const std::string strName = c.pszName;
+        CReferencePageModel page;
+        CFocusListener listener;
+        page.SetListener(&listener);
+        CRecordingMessageBox messages;
+
+        Enter(page, {c.nChoice, c.nFormat, c.pszLast, c.pszLast});
+        EXPECT_TRUE(page.Validate());
+        EXPECT_TRUE(page.CheckLimitRanges());
+        if (!c.pszBeyond) {
+            EXPECT_TRUE(messages.Shown().empty());
+            continue;
+        }
+        Enter(page, {c.nChoice, c.nFormat, c.pszBeyond, c.pszBeyond});
+        LimitFocus nFocus = LIMIT_FOCUS_UNCHANGED;
+        EXPECT_FALSE(page.Validate(&nFocus));
+        EXPECT_EQ(nFocus, LIMIT_FOCUS_START_FIELD);
+        Enter(page, {c.nChoice, c.nFormat, c.pszLast, c.pszBeyond});
+        EXPECT_FALSE(page.Validate(&nFocus));
+        EXPECT_EQ(nFocus, LIMIT_FOCUS_END_FIELD);
+        // Only an end limit, beyond: the check of a settings file that was read.
+        Enter(page, {c.nChoice, c.nFormat, nullptr, c.pszBeyond});
+        EXPECT_FALSE(page.CheckLimitRanges(&nFocus));
+        EXPECT_EQ(nFocus, LIMIT_FOCUS_END_FIELD);
+
+        std::vector<CMessageBoxRequest> shown = messages.Shown();
+        ASSERT_EQ(shown.size(), 3u);
+        EXPECT_EQ(shown[0].m_strText, strName + " start value is out of range.");
+        EXPECT_EQ(shown[1].m_strText, strName + " end value is out of range.");
+        EXPECT_EQ(shown[2].m_strText, strName + " end value is out of range.");
+        for (const CMessageBoxRequest& request : shown) {
+            EXPECT_EQ(request.m_strCaption, "Convert Data");
+            EXPECT_EQ(request.m_nIcon, MSGBOX_ICON_NONE);
+        }
+        EXPECT_EQ(listener.m_focus,
+                  (std::vector<LimitFocus>{LIMIT_FOCUS_START_FIELD, LIMIT_FOCUS_END_FIELD,
+                                           LIMIT_FOCUS_END_FIELD}));
+    }
+}
 
 TEST(ReferenceValidateTicks, SwitchingToTicksLeavesEmptyFieldsThatFailTheEmptyCheck) {
     CReferencePageModel page;

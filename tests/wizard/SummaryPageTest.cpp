@@ -235,6 +235,36 @@ TEST_F(SummaryPage, CancelClosesTheWindowWhileIdleAndBreakOnlyAsksTheJobToStop) 
     EXPECT_FALSE(m_job.m_stopEvent.IsSignalled());
 }
 
+TEST_F(SummaryPage, ConvertIsRefusedWhileAJobRunsAndLeavesItsDescriptionAlone) {
+    CheckServingCell();
+    CRecordingMessageBox messages;
+    ASSERT_TRUE(m_summary.OnConvert());
+    const std::string strFile = m_job.m_strOutputFolder + m_job.m_strOutputFileName;
+    // A second start while the first job has not been reported: another choice on the
+    // pages, and even a failing check, change nothing of the running job.
+    m_wizard.GetTree().CheckItem(Leaf("Uplink Buffer Status", "Buffer Size"));
+    m_wizard.GetReferencePage().OnReferenceClicked(REFERENCE_CHOICE_SFN_DIAG);
+    EXPECT_FALSE(m_summary.OnConvert());
+    ASSERT_EQ(m_job.m_selectedParams.size(), 1u);
+    EXPECT_EQ(m_job.m_selectedParams[0]->m_strParameterName, "Physical Cell Id");
+    EXPECT_EQ(m_job.m_nReferenceKind, REF_MESSAGE_INDEX);
+    EXPECT_TRUE(messages.ShownTexts().empty());
+
+    EXPECT_EQ(m_observer.Wait(), CONVERT_OK);
+    m_job.WaitForWorker();
+    // Still refused once the worker is done, until the outcome has been handed over.
+    EXPECT_FALSE(m_summary.OnConvert());
+    EXPECT_EQ(m_observer.Count(), 1u);
+    std::vector<std::string> lines = ReadLines(strFile);
+    ASSERT_EQ(lines.size(), 6u + 1u + 1u + 50u);
+    EXPECT_EQ(lines[6], "\"Message Index\",\"Physical Cell Id\"");
+
+    m_summary.OnConversionEnded(CONVERT_OK);
+    EXPECT_TRUE(m_summary.OnConvert());
+    EXPECT_EQ(m_job.m_selectedParams.size(), 2u);
+    EXPECT_EQ(m_job.m_nReferenceKind, REF_SFN_DIAG);
+}
+
 TEST_F(SummaryPage, AfterAJobThatCannotOpenItsLogYesFailsInsteadOfOpeningTheOldFile) {
     CheckServingCell();
     {

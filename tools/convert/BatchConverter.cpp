@@ -36,8 +36,12 @@ class CBatchConverter::CTask : public IConversionObserver {
     }
 
     void OnConvertDone(ConversionResult nResult) override {
+        OnConvertDoneWithReason(nResult, std::string());
+    }
+    void OnConvertDoneWithReason(ConversionResult nResult, const std::string& strReason) override {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_nResult = nResult;
+        m_strReason = strReason;
         m_bDone = true;
         m_done.notify_all();
     }
@@ -92,15 +96,11 @@ class CBatchConverter::CTask : public IConversionObserver {
                                      ? m_run.m_strOutputPath
                                      : job.m_strOutputFolder + job.m_strOutputFileName;
         m_run.m_strOutputSinkError = job.GetOutputSinkError();
-        m_run.m_nRows = job.GetRowCount();
-        m_run.m_nColumns = job.GetColumnCount();
-        if (m_nResult != CONVERT_OK) {
-            if (!m_run.m_strOutputSinkError.empty()) {
-                m_run.m_strReason = m_run.m_strOutputSinkError;
-            } else if (!job.m_outputFile.GetErrorText().empty()) {
-                m_run.m_strReason = job.m_outputFile.GetErrorText();
-            }
-        }
+        m_run.m_strReason = m_strReason;
+        m_run.m_missingFormatters = job.GetMissingFormatters();
+        m_run.m_bBodyWritten = job.HasWrittenBody();
+        m_run.m_nRows = job.GetWrittenRowCount();
+        m_run.m_nColumns = job.GetWrittenColumnCount();
         if (!m_run.m_pOutputSink) {
             FinishRunOutput(m_run, write);
         }
@@ -124,6 +124,7 @@ class CBatchConverter::CTask : public IConversionObserver {
     std::condition_variable m_done;
     bool m_bDone = false;
     ConversionResult m_nResult = CONVERT_ERRORS;
+    std::string m_strReason;
 };
 
 namespace {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/ConversionResult.h"
+#include "engine/MissingFormatters.h"
 #include "tools/convert/RerunPolicy.h"
 
 class IOutputSink;
@@ -34,13 +35,16 @@ struct CLogRun {
     // Filled in by the run.
     int m_nOutcome = LOG_NOT_STARTED;
     std::string m_strWrittenPath;
-    std::uint64_t m_nRows = 0;
-    std::size_t m_nColumns = 0;
-    double m_dSeconds = 0;
-    // Why the log did not convert completely, when that is known.
+    // The cause of a failure, as the job told it.
     std::string m_strReason;
     // Why the sink failed, when it did.
     std::string m_strOutputSinkError;
+    // The formatting functions that were not found, and what the table holds.
+    std::vector<CMissingFormatter> m_missingFormatters;
+    bool m_bBodyWritten = false;
+    std::uint64_t m_nRows = 0;
+    std::size_t m_nColumns = 0;
+    double m_dSeconds = 0;
 };
 
 class CBatchConverter {

@@ -23,6 +23,7 @@
 #include "tools/convert/LogList.h"
 #include "tools/convert/OutputFormat.h"
 #include "tools/convert/OutputPlan.h"
+#include "tools/convert/RunReport.h"
 #include "tools/convert/RunSummary.h"
 #include "tools/convert/SettingsListing.h"
 #include "tools/convert/StandardOutput.h"
@@ -52,13 +53,15 @@ int ReportOutcomes(const std::vector<CLogRun>& runs, bool bQuiet, CToolMessages&
         if (run.m_nOutcome != CONVERT_OK) {
             bAllConverted = false;
         }
+        WarnAboutMissingFormatters(run, messages);
         const char* pszOutcome = CSummaryPageModel::GetOutcomeMessage(run.m_nOutcome);
-        std::string strLine = run.m_strLogPath + ": " + (pszOutcome ? pszOutcome : "?");
+        std::string strLine =
+            run.m_strLogPath + ": " + (pszOutcome ? pszOutcome : "?") + DescribeReason(run);
         if (!run.m_strWrittenPath.empty()) {
             strLine += " -> " + run.m_strWrittenPath;
         }
-        if (!run.m_strOutputSinkError.empty()) {
-            strLine += " (" + run.m_strOutputSinkError + ")";
+        if (!bQuiet) {
+            strLine += DescribeWrittenTable(run);
         }
         if (run.m_nOutcome != CONVERT_OK) {
             messages.Error(strLine);

@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include <CLI/CLI.hpp>
+#include <cstdlib>
 #include <string>
 
 #include "components/AppFolder.h"
@@ -39,6 +40,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Log Viewer"));
     if (!strAppFolder.empty()) {
         SetAppFolder(strAppFolder);
+        // The export module keeps its own copy of the application folder's setting and
+        // reads it from the environment.
+        ::setenv("OSTRELL_HOME", strAppFolder.c_str(), 1);
     }
 
     InstallQtPresenters();

@@ -31,6 +31,25 @@ std::uint32_t Low32(std::int64_t nValue) {
     return static_cast<std::uint32_t>(nValue);
 }
 
+constexpr std::int64_t kMax32 = 0xFFFFFFFF;
+
+// The clock count of a time text in one of the three clock formats, exact (the fields are
+// at most a few digits each, so 64 bits never overflow).
+std::int64_t TimeTextCount(const CTimeLimitFields& fields, std::int32_t nFormat) {
+    switch (nFormat) {
+        case TS_TESSALY_SLOW:
+            return TimeTextMicroseconds(fields) * 32768 / 1000000;
+        case TS_TESSALY_FAST:
+            return TimeTextTenths(fields) * 3250000 / 10000000;
+        case TS_MARROQ: {
+            std::int64_t t = TimeTextTenths(fields);
+            return t == 0 ? 0 : (t * 3686 - 1843) / 10000;
+        }
+        default:
+            return 0;
+    }
+}
+
 }  // namespace
 
 std::int32_t GetReferenceKindFromName(const std::string& strName) {
@@ -61,21 +80,10 @@ std::uint32_t ConvertLimit(const std::string& strText, std::int32_t nKind, std::
         case REF_MESSAGE_INDEX:
             return ReadLeadingDecimal(strText);
         case REF_UE_TIME_STAMP: {
-            const CTimeLimitFields fields = ReadTimeLimitFields(strText);
-            switch (nFormat) {
-                case TS_TESSALY_SLOW:
-                    return Low32(TimeTextMicroseconds(fields) * 32768 / 1000000);
-                case TS_TESSALY_FAST:
-                    return Low32(TimeTextTenths(fields) * 3250000 / 10000000);
-                case TS_MARROQ: {
-                    std::int64_t t = TimeTextTenths(fields);
-                    return t == 0 ? 0 : Low32((t * 3686 - 1843) / 10000);
-                }
-                case TS_TICKS:
-                    return ReadLeadingDecimal(strText);
-                default:
-                    return 0;
+            if (nFormat == TS_TICKS) {
+                return ReadLeadingDecimal(strText);
             }
+            return Low32(TimeTextCount(ReadTimeLimitFields(strText), nFormat));
         }
         case REF_SFN_DIAG:
             // After the field's "0x".
@@ -83,6 +91,25 @@ std::uint32_t ConvertLimit(const std::string& strText, std::int32_t nKind, std::
         default:
             return 0;
     }
+}
+
+bool IsLimitInRange(const std::string& strText, std::int32_t nKind, std::int32_t nFormat) {
+    const bool bDecimal =
+        nKind == REF_MESSAGE_INDEX || (nKind == REF_UE_TIME_STAMP && nFormat == TS_TICKS);
+    if (bDecimal) {
+        return CompareLeadingDecimals(strText, "4294967295") <= 0;
+    }
+    if (nKind == REF_UE_TIME_STAMP) {
+        return TimeTextCount(ReadTimeLimitFields(strText), nFormat) <= kMax32;
+    }
+    if (nKind == REF_SFN_DIAG) {
+        bool bOverflow = false;
+        if (strText.size() > 2) {
+            ReadHexNumber(std::string_view(strText).substr(2), &bOverflow);
+        }
+        return !bOverflow;
+    }
+    return true;
 }
 
 void CollectSelectedParams(const CParamTree& tree, CExportParamList& list) {

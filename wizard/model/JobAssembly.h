@@ -33,6 +33,13 @@ std::int32_t GetTimeFormatFromName(const std::string& strName);
 // truncate, and the result is the low 32 bits.
 std::uint32_t ConvertLimit(const std::string& strText, std::int32_t nKind, std::int32_t nFormat);
 
+// Whether the raw value of a limit text (as ConvertLimit works it out, before it is cut to
+// 32 bits) fits in 32 bits unsigned: at most 4294967295 for a message index or ticks, a
+// clock count of at most 4294967295 for the other time stamps, and a hexadecimal number of
+// at most 0xFFFFFFFF for the SFN diag counter. A limit beyond that would wrap and select
+// other messages than the ones typed, so the reference page refuses it.
+bool IsLimitInRange(const std::string& strText, std::int32_t nKind, std::int32_t nFormat);
+
 // Appends a copy of the parameter of every checked leaf of the tree, in the walk's order.
 void CollectSelectedParams(const CParamTree& tree, CExportParamList& list);
 

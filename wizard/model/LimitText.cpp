@@ -39,7 +39,10 @@ CTimeLimitFields ReadTimeLimitFields(std::string_view text) {
     return fields;
 }
 
-std::uint32_t ReadHexNumber(std::string_view text) {
+std::uint32_t ReadHexNumber(std::string_view text, bool* pOverflow) {
+    if (pOverflow) {
+        *pOverflow = false;
+    }
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) {
         ++i;
@@ -56,6 +59,9 @@ std::uint32_t ReadHexNumber(std::string_view text) {
         }
         nValue = nValue * 16u + static_cast<std::uint64_t>(nDigit);
         if (nValue > 0xFFFFFFFFu) {
+            if (pOverflow) {
+                *pOverflow = true;
+            }
             return 0xFFFFFFFFu;
         }
     }

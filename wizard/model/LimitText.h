@@ -28,8 +28,8 @@ CTimeLimitFields ReadTimeLimitFields(std::string_view text);
 
 // A hexadecimal number: leading blanks skipped, an optional "0x" or "0X", then hexadecimal
 // digits up to the first other character (none: 0). A value above 0xFFFFFFFF reads as
-// 0xFFFFFFFF.
-std::uint32_t ReadHexNumber(std::string_view text);
+// 0xFFFFFFFF, and sets *pOverflow when given (which is cleared otherwise).
+std::uint32_t ReadHexNumber(std::string_view text, bool* pOverflow = nullptr);
 
 // Compares the numbers formed by the leading decimal digits of two texts by their exact
 // value, however many digits they have: negative, zero or positive as a < b, a == b, a > b.

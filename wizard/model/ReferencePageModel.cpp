@@ -2,6 +2,7 @@
 
 #include "catalogue/ParamCatalog.h"
 #include "platform/MessageBox.h"
+#include "wizard/model/JobAssembly.h"
 #include "wizard/model/LimitText.h"
 
 const char* const REFERENCE_NAME_MESSAGE_INDEX = "Message Index";
@@ -32,6 +33,8 @@ const char* const DECIMAL_START_TEXT = " start value must be a positive integer.
 const char* const DECIMAL_END_TEXT = " end value must be a positive integer.";
 const char* const HEX_START_TEXT = " start value must be a hexadecimal number";
 const char* const HEX_END_TEXT = " end value must be a hexadecimal number";
+const char* const RANGE_START_TEXT = " start value is out of range.";
+const char* const RANGE_END_TEXT = " end value is out of range.";
 const char* const ORDER_TEXT = "End point value must be greater or equal to start point value.";
 
 bool IsInRange(std::int32_t nValue, std::int32_t nCount) {
@@ -185,6 +188,9 @@ bool CReferencePageModel::Validate(LimitFocus* pFocus) {
     const bool bDecimal =
         strName == REFERENCE_NAME_MESSAGE_INDEX || strName == REFERENCE_NAME_TICKS;
     const bool bHex = strName == REFERENCE_NAME_SFN;
+    // The units the job assembly will convert the limits into.
+    const std::int32_t nKind = GetReferenceKindFromName(strName);
+    const std::int32_t nFormat = GetTimeFormatFromName(strName);
 
     if (m_bSetStartPoint) {
         const std::string& strText = m_editStart.GetText();
@@ -200,6 +206,11 @@ bool CReferencePageModel::Validate(LimitFocus* pFocus) {
         }
         if (bHex && !IsHexText(strText)) {
             ShowMessage(strName + HEX_START_TEXT, CAPTION);
+            RequestFocus(LIMIT_FOCUS_START_FIELD, pFocus);
+            return false;
+        }
+        if (!IsLimitInRange(strText, nKind, nFormat)) {
+            ShowMessage(strName + RANGE_START_TEXT, CAPTION);
             RequestFocus(LIMIT_FOCUS_START_FIELD, pFocus);
             return false;
         }
@@ -220,9 +231,35 @@ bool CReferencePageModel::Validate(LimitFocus* pFocus) {
             RequestFocus(LIMIT_FOCUS_END_FIELD, pFocus);
             return false;
         }
+        if (!IsLimitInRange(strText, nKind, nFormat)) {
+            ShowMessage(strName + RANGE_END_TEXT, CAPTION);
+            RequestFocus(LIMIT_FOCUS_END_FIELD, pFocus);
+            return false;
+        }
     }
     if (m_bSetStartPoint && m_bSetEndPoint && !CheckLimitOrder()) {
         ShowMessage(ORDER_TEXT, CAPTION);
+        return false;
+    }
+    return true;
+}
+
+bool CReferencePageModel::CheckLimitRanges(LimitFocus* pFocus) {
+    if (pFocus) {
+        *pFocus = LIMIT_FOCUS_UNCHANGED;
+    }
+    ReadControls();
+    const std::string strName = GetReferenceName();
+    const std::int32_t nKind = GetReferenceKindFromName(strName);
+    const std::int32_t nFormat = GetTimeFormatFromName(strName);
+    if (m_bSetStartPoint && !IsLimitInRange(m_editStart.GetText(), nKind, nFormat)) {
+        ShowMessage(strName + RANGE_START_TEXT, CAPTION);
+        RequestFocus(LIMIT_FOCUS_START_FIELD, pFocus);
+        return false;
+    }
+    if (m_bSetEndPoint && !IsLimitInRange(m_editEnd.GetText(), nKind, nFormat)) {
+        ShowMessage(strName + RANGE_END_TEXT, CAPTION);
+        RequestFocus(LIMIT_FOCUS_END_FIELD, pFocus);
         return false;
     }
     return true;

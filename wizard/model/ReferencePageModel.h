@@ -130,6 +130,11 @@ class CReferencePageModel {
     // failing check (OK button, no icon), asks for the focus it names, writes it to
     // *pFocus when given, and returns false; nothing else changes.
     bool Validate(LimitFocus* pFocus = nullptr);
+    // Only the range checks of Validate, start before end: a limit that is on and whose raw
+    // value does not fit in 32 bits shows "<reference name> start value is out of range."
+    // (or "end"), caption "Convert Data", asks for the focus in its field and returns false.
+    // The load flow of a settings file runs it after a successful read.
+    bool CheckLimitRanges(LimitFocus* pFocus = nullptr);
 
     // Every character a decimal digit; the empty text passes.
     static bool IsDecimalText(const std::string& strText);

@@ -94,6 +94,12 @@ void CSummaryPageModel::OnBack() {
 }
 
 bool CSummaryPageModel::OnConvert() {
+    // While a job runs its worker reads the job description: a second start would rewrite
+    // it under the worker's feet. Only the disabled button keeps the user from it; this
+    // keeps every caller from it.
+    if (IsRunning() || (m_pJob && m_pJob->IsRunning())) {
+        return false;
+    }
     if (!m_wizard.ValidatePages()) {
         return false;
     }

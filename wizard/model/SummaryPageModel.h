@@ -90,7 +90,9 @@ class CSummaryPageModel {
 
     // "<  Back": shows the reference page.
     void OnBack();
-    // "Convert Data": checks both pages (their messages on failure; nothing changes), then
+    // "Convert Data": refused (false, nothing shown or changed) while a job runs, from this
+    // call until OnConversionEnded. Otherwise checks both pages (their messages on failure;
+    // nothing changes), then
     // Running state, "Converting...", the job assembled from the pages, its stop event
     // reset, and the job started. Returns whether a job was started; its outcome comes
     // later through OnConversionEnded.

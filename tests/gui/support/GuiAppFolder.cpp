@@ -4,9 +4,11 @@
 
 #include "catalogue/ParamCatalog.h"
 #include "components/AppFolder.h"
+#include "tests/gui/support/LoadedModule.h"
 
 CGuiAppFolder::CGuiAppFolder(const std::string& strCatalogue) {
     namespace fs = std::filesystem;
+    LoadExportModule();
     fs::copy(fs::path(OSTRELL_APP_DIR) / "DB", fs::path(Path()) / "DB",
              fs::copy_options::recursive);
     if (!strCatalogue.empty()) {
