@@ -97,6 +97,9 @@ class CConversionJob {
     void SetPlacementThreadFromBytes(std::uint64_t nBytes) { m_nPlacementThreadBytes = nBytes; }
     // How far the running job has read: the byte position and the end of the log.
     void GetProgress(std::uint64_t& nPosition, std::uint64_t& nEnd) const;
+    // The rows of the last job's table (its first row included), once the job has ended:
+    // the rows under the CSV's column line, or those handed to the sink.
+    std::uint64_t GetTableRowCount() const { return m_nTableRowCount; }
 
     // ---- Job control ----
 
@@ -201,6 +204,7 @@ class CConversionJob {
     IOutputSink* m_pOutputSink = nullptr;
     std::string m_strOutputSinkError;
     std::uint64_t m_nPlacementThreadBytes = 4 << 20;
+    std::uint64_t m_nTableRowCount = 0;
     std::unique_ptr<std::thread> m_pWorkerObject;
     // Written by the loop while others read the job: a cache line of their own, so that the
     // placement thread's reads of the members around them do not bounce.

@@ -229,6 +229,7 @@ void CConversionJob::RunConversion() {
     if (!bStoppedInExtraction.load()) {
         m_nProgressPosition.store(log.GetPosition(), std::memory_order_relaxed);
     }
+    m_nTableRowCount = m_rows.GetRowCount() + (m_pCurrentRow ? 1 : 0);
     if (m_pOutputSink) {
         nResult = WriteToOutputSink(nResult);
         ClearRows();

@@ -16,6 +16,7 @@ void CConversionJob::StartConversion() {
     m_pWorkerThread.store(nullptr);
     m_nProgressPosition.store(0, std::memory_order_relaxed);
     m_nProgressEnd.store(0, std::memory_order_relaxed);
+    m_nTableRowCount = 0;
     m_strAppFolder = GetAppFolder();
 
     StartFirstRow();
