@@ -113,6 +113,8 @@ def convert_file(log, output=None, params=None, settings=None, reference=None, s
     line, the first included), columns, seconds, reason (None when the outcome
     is "ok"). A log that cannot be converted is told by its outcome and reason;
     a choice that cannot become a job raises ChoiceError."""
+    if output is not None:
+        _check_output(os.fspath(output))
     return _ostrell.convert_file(
         _path_bytes(log), _path_bytes(output),
         *_choice_args(params, settings, reference, start, end),
@@ -152,6 +154,14 @@ def _choice_args(params, settings, reference, start, end):
     return (entries, _path_bytes(settings),
             None if reference is None else _text_bytes(reference, "reference"),
             _limit_bytes(start, "start"), _limit_bytes(end, "end"))
+
+
+def _check_output(output):
+    if os.path.isdir(output):
+        raise ChoiceError(f"the output {output} is a folder; give a file")
+    folder = os.path.dirname(output) or "."
+    if not os.path.isdir(folder):
+        raise ChoiceError(f"the output folder {folder} does not exist")
 
 
 def _progress_arg(progress):
