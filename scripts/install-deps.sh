@@ -9,6 +9,7 @@ packages=(
     mdbtools-dev libsqlite3-dev libcli11-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
+    pybind11-dev python3-dev python3-pandas python3-distributed
 )
 
 missing=()
