@@ -125,7 +125,7 @@ py::list Catalogue(const OptionalText& appDir) {
 py::dict ConvertTable(const std::string& strLog, const std::vector<std::string>& params,
                       const OptionalText& settings, const OptionalText& reference,
                       const OptionalText& start, const OptionalText& end,
-                      const OptionalText& appDir, const py::object& progress) {
+                      const OptionalText& appDir, const py::object& progress, bool bNumpy) {
     CConversionJob job(nullptr);
     CPreparedCall prepared;
     Prepare(prepared, appDir, MakeChoice(params, settings, reference, start, end), job);
@@ -139,7 +139,7 @@ py::dict ConvertTable(const std::string& strLog, const std::vector<std::string>&
     result["seconds"] = run.m_seconds;
     result["log_info"] = sink.HasBegun() ? py::object(MakeLogInfo(sink.GetJobInfo())) : py::none();
     result["columns"] = sink.HasTable()
-                            ? py::object(MakeColumnObjects(sink.GetColumns(), sink.GetRowCount()))
+                            ? py::object(MakeColumnObjects(sink.GetColumns(), sink.GetRowCount(), bNumpy))
                             : py::none();
     result["rows"] = sink.GetRowCount();
     return result;
@@ -211,7 +211,7 @@ PYBIND11_MODULE(_ostrell, module) {
     module.def("catalogue", &Catalogue, py::arg("app_dir"));
     module.def("convert_table", &ConvertTable, py::arg("log"), py::arg("params"),
                py::arg("settings"), py::arg("reference"), py::arg("start"), py::arg("end"),
-               py::arg("app_dir"), py::arg("progress"));
+               py::arg("app_dir"), py::arg("progress"), py::arg("numpy"));
     module.def("convert_file", &ConvertFile, py::arg("log"), py::arg("output"), py::arg("params"),
                py::arg("settings"), py::arg("reference"), py::arg("start"), py::arg("end"),
                py::arg("app_dir"), py::arg("progress"));

@@ -36,8 +36,8 @@ struct CTypedColumn {
     }
 };
 
-// Whether a text is the canonical decimal text of a 64-bit integer.
-bool IsIntegerText(std::string_view text);
+// Whether a text is the canonical decimal text of a 64-bit integer, and its value.
+bool ReadIntegerText(std::string_view text, std::int64_t& nValue);
 
 class CTypedTableSink : public IOutputSink {
   public:
@@ -55,9 +55,11 @@ class CTypedTableSink : public IOutputSink {
     std::vector<CTypedColumn>& GetColumns() { return m_columns; }
 
   private:
-    void SetMissing(CTypedColumn& column, std::size_t nRow) const;
-    // The reference columns' values of the current row, the table's nRow-th kept one.
-    void AddReference(const CTableReader& table, std::size_t nRow);
+    // The reference columns' values of the table's current row, and a parameter column's.
+    void AddReference(const CTableReader& table);
+    void AddValue(std::size_t nColumn, std::string_view text);
+    // Turns an integer column into one of texts.
+    static void MakeTextColumn(CTypedColumn& column);
 
     bool m_bBegun = false;
     bool m_bTable = false;
@@ -65,4 +67,5 @@ class CTypedTableSink : public IOutputSink {
     std::size_t m_nRows = 0;
     std::size_t m_nReferenceColumns = 0;
     std::vector<CTypedColumn> m_columns;
+    std::vector<std::size_t> m_missingCounts;
 };

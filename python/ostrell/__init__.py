@@ -87,12 +87,13 @@ def convert(log, params=None, settings=None, reference=None, start=None, end=Non
     conversion as the wizard's "Break" does, and KeyboardInterrupt is raised
     once it has ended; the interpreter's other threads run meanwhile.
     """
+    pandas = _import_pandas()
     raw = _ostrell.convert_table(
         _path_bytes(log), *_choice_args(params, settings, reference, start, end),
-        _path_bytes(app_dir), _progress_arg(progress))
+        _path_bytes(app_dir), _progress_arg(progress), pandas is not None)
     table = None
     if raw["columns"] is not None:
-        table = _make_table(raw["columns"], raw["rows"], _make_attrs(raw))
+        table = _make_table(pandas, raw["columns"], raw["rows"], _make_attrs(raw))
     if raw["outcome"] != "ok":
         error = ConversionError(raw["reason"])
         error.reason = raw["reason"]
@@ -225,18 +226,27 @@ def _unique_names(names):
     return result
 
 
-def _make_table(columns, rows, attrs):
-    names = _unique_names([column[0] for column in columns])
+def _import_pandas():
     try:
         import pandas
     except ImportError:
-        pandas = None
+        return None
+    return pandas
+
+
+def _make_table(pandas, columns, rows, attrs):
+    """The DataFrame (with pandas None, the Table) of the engine's columns; the text
+    columns come as NumPy arrays when pandas is there, else as lists."""
+    names = _unique_names([column[0] for column in columns])
     if pandas is None:
         table = Table((name, _column_list(column)) for name, column in zip(names, columns))
+    elif columns:
+        # Joined without copies: the columns' memory becomes the DataFrame's.
+        table = pandas.concat(
+            [pandas.Series(_column_array(pandas, column, rows), name=name, copy=False)
+             for name, column in zip(names, columns)], axis=1, copy=False)
     else:
-        table = pandas.DataFrame(
-            {name: _column_series(pandas, column, rows) for name, column in zip(names, columns)},
-            columns=names)
+        table = pandas.DataFrame()
     table.attrs.update(attrs)
     return table
 
@@ -251,15 +261,15 @@ def _column_list(column):
     return values
 
 
-def _column_series(pandas, column, rows):
+def _column_array(pandas, column, rows):
     import numpy
     _, kind, values, missing = column
     if kind == "text":
-        return pandas.Series(values, dtype=object)
+        return values
     if kind == "real":
-        return pandas.Series(numpy.frombuffer(values, dtype=numpy.float64, count=rows))
+        return numpy.frombuffer(values, dtype=numpy.float64, count=rows)
     integers = numpy.frombuffer(values, dtype=numpy.int64, count=rows)
     if missing is None:
-        return pandas.Series(integers)
+        return integers
     mask = numpy.frombuffer(missing, dtype=numpy.bool_, count=rows)
-    return pandas.Series(pandas.arrays.IntegerArray(integers, mask))
+    return pandas.arrays.IntegerArray(integers, mask)
