@@ -2,7 +2,8 @@
 """The Python module beside ostrell-convert on the same generated log and the same job:
 ostrell-convert writing its CSV (the process's wall time), ostrell.convert_file writing the
 same CSV and ostrell.convert making the DataFrame (the call's wall time, in one
-interpreter), best of a few runs each; prints a Markdown table.
+interpreter), and for comparison the road without the module to a DataFrame (ostrell-convert,
+then pandas.read_csv of its CSV); best of a few runs each; prints a Markdown table.
 
     PYTHONPATH=build/python python3 bench/python-overhead.py [APP_DIR] [MESSAGES]
 """
@@ -70,12 +71,18 @@ def main():
             rows.append(len(ostrell.convert(log, params=PARAMS, reference=REFERENCE,
                                              app_dir=app)))
 
+        def cli_and_read_csv():
+            cli()
+            import pandas
+            pandas.read_csv(output, skiprows=6)
+
         module_frame()  # pandas imported before the clock runs
         size = os.path.getsize(log) / 1e6
         cli_seconds = best(cli)
         csv_size = os.path.getsize(output) / 1e6
         file_seconds = best(module_file)
         frame_seconds = best(module_frame)
+        read_csv_seconds = best(cli_and_read_csv)
         print(f"{messages} messages ({size:.0f} MB log, {csv_size:.0f} MB CSV, {rows[0]} table "
               f"rows), {len(PARAMS)} parameters, reference {REFERENCE}, best of {RUNS}")
         print()
@@ -83,7 +90,8 @@ def main():
         print("|---|---:|---:|")
         for name, seconds in [("ostrell-convert --output (process)", cli_seconds),
                               ("ostrell.convert_file (call)", file_seconds),
-                              ("ostrell.convert, DataFrame (call)", frame_seconds)]:
+                              ("ostrell.convert, DataFrame (call)", frame_seconds),
+                              ("ostrell-convert, then pandas.read_csv", read_csv_seconds)]:
             print(f"| {name} | {seconds:.3f} | {100 * (seconds / cli_seconds - 1):+.1f} % |")
 
 

@@ -42,7 +42,8 @@ bool ApplyTextChoice(const CTextChoice& choice, CWizardModel& wizard, std::strin
     for (const std::string& strEntry : choice.m_paramEntries) {
         if (CSelectPageSettings::CheckMatchingLeaves(wizard.GetTree(), strEntry) == 0) {
             strError = "unknown parameter " + Quoted(strEntry) +
-                       " (an entry is \"Display Name\\Parameter Name\"; " + choice.m_strEntryListing + ")";
+                       " (an entry is \"Display Name\\Parameter Name\"; " +
+                       choice.m_strEntryListing + ")";
             return false;
         }
     }
@@ -63,16 +64,16 @@ bool ApplyTextChoice(const CTextChoice& choice, CWizardModel& wizard, std::strin
     }
     const std::string strReferenceName = page.GetReferenceName();
     if (choice.m_bStartGiven) {
-        if (!CheckLimitText(page.GetStartField(), choice.m_strStartName, choice.m_strStart, strReferenceName,
-                            strError)) {
+        if (!CheckLimitText(page.GetStartField(), choice.m_strStartName, choice.m_strStart,
+                            strReferenceName, strError)) {
             return false;
         }
         page.OnStartPointClicked(true);
         page.SetStartText(choice.m_strStart);
     }
     if (choice.m_bEndGiven) {
-        if (!CheckLimitText(page.GetEndField(), choice.m_strEndName, choice.m_strEnd, strReferenceName,
-                            strError)) {
+        if (!CheckLimitText(page.GetEndField(), choice.m_strEndName, choice.m_strEnd,
+                            strReferenceName, strError)) {
             return false;
         }
         page.OnEndPointClicked(true);

@@ -23,8 +23,7 @@ struct CJobDescription {
 
 // Writes the job's description; throws CChoiceFailure with the reason (and the messages the
 // models showed) when the choice cannot become a job.
-CJobDescription PrepareJob(const CTextChoice& choice, const CModuleCall& call,
-                           CConversionJob& job);
+CJobDescription PrepareJob(const CTextChoice& choice, const CModuleCall& call, CConversionJob& job);
 
 // Every parameter of the catalogue as the selection page's tree holds it.
 struct CCatalogueEntry {

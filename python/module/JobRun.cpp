@@ -98,7 +98,8 @@ CJobRunResult RunJob(CConversionJob& job, const std::string& strLogPath,
     job.m_pViewer = nullptr;
     CJobRunResult result;
     result.m_nResult = waiter.GetResult();
-    result.m_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.m_seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (pending) {
         throw std::move(*pending);
     }

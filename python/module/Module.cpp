@@ -138,9 +138,10 @@ py::dict ConvertTable(const std::string& strLog, const std::vector<std::string>&
     result["reason"] = MakeReason(run.m_nResult, *prepared.call, job);
     result["seconds"] = run.m_seconds;
     result["log_info"] = sink.HasBegun() ? py::object(MakeLogInfo(sink.GetJobInfo())) : py::none();
-    result["columns"] = sink.HasTable()
-                            ? py::object(MakeColumnObjects(sink.GetColumns(), sink.GetRowCount(), bNumpy))
-                            : py::none();
+    result["columns"] =
+        sink.HasTable()
+            ? py::object(MakeColumnObjects(sink.GetColumns(), sink.GetRowCount(), bNumpy))
+            : py::none();
     result["rows"] = sink.GetRowCount();
     return result;
 }
@@ -190,8 +191,7 @@ PYBIND11_MODULE(_ostrell, module) {
     PyObject* pError = MakeErrorClass(module, "Error", py::make_tuple(py::handle(PyExc_Exception)),
                                       "Base of the errors of ostrell.");
     g_pChoiceError = MakeErrorClass(
-        module, "ChoiceError",
-        py::make_tuple(py::handle(pError), py::handle(PyExc_ValueError)),
+        module, "ChoiceError", py::make_tuple(py::handle(pError), py::handle(PyExc_ValueError)),
         "The choice (parameters, reference, limits, settings file, application folder, catalogue "
         "or message dictionary) cannot become a conversion; nothing was converted.");
     MakeErrorClass(module, "ConversionError",

@@ -51,10 +51,12 @@ bool CTypedTableSink::WriteTable(CTableReader& table, std::string&) {
     const std::size_t nMostRows = table.GetRowCount();
     for (std::size_t i = 0; i < m_columns.size(); ++i) {
         CTypedColumn& column = m_columns[i];
-        column.m_strName = i < m_nReferenceColumns ? referenceNames[i]
-                                                   : table.GetColumnNames()[i + 1 - m_nReferenceColumns];
+        column.m_strName = i < m_nReferenceColumns
+                               ? referenceNames[i]
+                               : table.GetColumnNames()[i + 1 - m_nReferenceColumns];
         // Every parameter column holds integers until a value that is none comes.
-        column.m_nKind = i == 1 && m_nReferenceColumns > 1 ? TYPED_COLUMN_REAL : TYPED_COLUMN_INTEGER;
+        column.m_nKind =
+            i == 1 && m_nReferenceColumns > 1 ? TYPED_COLUMN_REAL : TYPED_COLUMN_INTEGER;
         if (column.m_nKind == TYPED_COLUMN_REAL) {
             column.m_reals.reserve(nMostRows);
         } else {
@@ -77,13 +79,16 @@ bool CTypedTableSink::WriteTable(CTableReader& table, std::string&) {
         }
         AddReference(table);
         for (std::size_t c = 1; c < nColumns; ++c) {
-            AddValue(m_nReferenceColumns + c - 1, fields[c]);
+            if (!fields[c].empty()) {
+                AddValue(m_nReferenceColumns + c - 1, fields[c]);
+            }
         }
         ++m_nRows;
     }
 
     for (std::size_t i = 0; i < m_columns.size(); ++i) {
         CTypedColumn& column = m_columns[i];
+        FillGap(i, m_nRows);
         // A parameter column without a value is of texts: nothing says it holds numbers.
         if (i >= m_nReferenceColumns && m_missingCounts[i] == m_nRows &&
             column.m_nKind == TYPED_COLUMN_INTEGER) {
@@ -113,13 +118,29 @@ void CTypedTableSink::AddReference(const CTableReader& table) {
     }
 }
 
-void CTypedTableSink::AddValue(std::size_t nColumn, std::string_view text) {
+void CTypedTableSink::FillGap(std::size_t nColumn, std::size_t nRows) {
     CTypedColumn& column = m_columns[nColumn];
-    column.m_missing.push_back(text.empty() ? 1 : 0);
-    m_missingCounts[nColumn] += text.empty() ? 1 : 0;
+    const std::size_t nFilled = column.m_missing.size();
+    if (nFilled >= nRows) {
+        return;
+    }
+    m_missingCounts[nColumn] += nRows - nFilled;
+    column.m_missing.resize(nRows, 1);
+    if (column.m_nKind == TYPED_COLUMN_INTEGER) {
+        column.m_integers.resize(nRows, 0);
+    } else if (column.m_nKind == TYPED_COLUMN_TEXT) {
+        column.m_textEnds.resize(nRows, column.m_texts.size());
+    }
+}
+
+void CTypedTableSink::AddValue(std::size_t nColumn, std::string_view text) {
+    // The rows since the column's last value have none.
+    FillGap(nColumn, m_nRows);
+    CTypedColumn& column = m_columns[nColumn];
+    column.m_missing.push_back(0);
     if (column.m_nKind == TYPED_COLUMN_INTEGER) {
         std::int64_t nValue = 0;
-        if (text.empty() || ReadIntegerText(text, nValue)) {
+        if (ReadIntegerText(text, nValue)) {
             column.m_integers.push_back(nValue);
             return;
         }

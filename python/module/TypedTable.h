@@ -55,9 +55,11 @@ class CTypedTableSink : public IOutputSink {
     std::vector<CTypedColumn>& GetColumns() { return m_columns; }
 
   private:
-    // The reference columns' values of the table's current row, and a parameter column's.
+    // The reference columns' values of the table's current row, and a parameter column's
+    // value in the current row (m_nRows); rows between values are filled in as missing.
     void AddReference(const CTableReader& table);
     void AddValue(std::size_t nColumn, std::string_view text);
+    void FillGap(std::size_t nColumn, std::size_t nRows);
     // Turns an integer column into one of texts.
     static void MakeTextColumn(CTypedColumn& column);
 
