@@ -8,6 +8,17 @@
 namespace {
 
 std::mutex g_turnMutex;
+// Whether the thread is inside a call: a call from a progress callback would wait for its
+// own turn.
+thread_local bool t_bInCall = false;
+
+std::unique_lock<std::mutex> TakeTurn() {
+    if (t_bInCall) {
+        throw std::runtime_error(
+            "ostrell is converting on this thread: a progress callback cannot start another call");
+    }
+    return std::unique_lock<std::mutex>(g_turnMutex);
+}
 
 std::string ChooseAppFolder(const std::optional<std::string>& appFolder) {
     if (appFolder) {
@@ -46,7 +57,17 @@ class CModuleCall::CCollector : public IMessageBoxPresenter {
 };
 
 CModuleCall::CModuleCall(const std::optional<std::string>& appFolder)
-    : m_turn(g_turnMutex), m_strAppFolder(ChooseAppFolder(appFolder)) {
+    : m_turn(TakeTurn()), m_strAppFolder(ChooseAppFolder(appFolder)) {
+    t_bInCall = true;
+    // Cleared by the destructor, or here when the constructor fails.
+    struct CLeaveOnFailure {
+        bool bDone = false;
+        ~CLeaveOnFailure() {
+            if (!bDone) {
+                t_bInCall = false;
+            }
+        }
+    } leave;
     if (m_strAppFolder.empty()) {
         throw CChoiceFailure(
             "no application folder: give app_dir or set OSTRELL_HOME to the folder that holds "
@@ -60,12 +81,12 @@ CModuleCall::CModuleCall(const std::optional<std::string>& appFolder)
     m_strAppFolder = ::GetAppFolder();
     m_pCollector = std::make_unique<CCollector>();
     m_pPrevious = SetMessageBoxPresenter(m_pCollector.get());
+    leave.bDone = true;
 }
 
 CModuleCall::~CModuleCall() {
-    if (m_pCollector) {
-        SetMessageBoxPresenter(m_pPrevious);
-    }
+    SetMessageBoxPresenter(m_pPrevious);
+    t_bInCall = false;
 }
 
 std::vector<std::string> CModuleCall::GetMessages() const {

@@ -107,6 +107,17 @@ class RunningTest(unittest.TestCase):
             pass
         self.assertEqual(len(ostrell.convert(self.log, params=[GATED], app_dir=self.app)), 1000)
 
+    def test_a_progress_callback_cannot_start_another_call(self):
+        with open(os.path.join(self.gate, "release"), "w"):
+            pass
+
+        def progress(fraction):
+            ostrell.catalogue(self.app)
+
+        with self.assertRaisesRegex(RuntimeError, "a progress callback cannot start another"):
+            ostrell.convert(self.log, params=[GATED], app_dir=self.app, progress=progress)
+        self.assertEqual(len(ostrell.catalogue(self.app)), 1)
+
 
 if __name__ == "__main__":
     unittest.main()
