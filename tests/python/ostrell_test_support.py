@@ -184,10 +184,21 @@ def serving_cell_log(path, messages):
     return path
 
 
-def gated_app_folder(folder):
-    """An application folder whose one parameter, "Serving Cell Measurement\\Gated Cell Id",
-    holds the conversion at the cell id 100 until the file "release" appears in the folder
-    $OSTRELL_TEST_GATE (the formatter writes "reached" there first)."""
+def serving_cell_payload_log(path, payloads):
+    """A log of serving cell measurements, message i carrying payloads[i]."""
+    records = [b"QLG\x01"]
+    for i, payload in enumerate(payloads):
+        data = struct.pack("<HHHHI", 0, i % 65536, 0x0101, 0x0001, 1000 * i) + payload
+        records.append(struct.pack("<iIii", 1, i, 1, len(data)) + data)
+    with open(path, "wb") as file:
+        file.write(b"".join(records))
+    return path
+
+
+def app_folder_with(folder, rows):
+    """An application folder whose catalogue holds rows (Group_Name, Message_Type,
+    Parameter_Name, Func_Name, DLL_Name, Offset, Size, Display_Name), with the build's
+    dictionary and the test formatter library GateFormatters."""
     import shutil
     import sqlite3
     db = os.path.join(folder, "DB")
@@ -198,9 +209,16 @@ def gated_app_folder(folder):
     connection.execute(
         "CREATE TABLE ExportParams (Group_Name TEXT, Message_Type TEXT, Parameter_Name TEXT, "
         "Func_Name TEXT, DLL_Name TEXT, Offset INTEGER, Size INTEGER, Display_Name TEXT)")
-    connection.execute(
-        "INSERT INTO ExportParams VALUES ('L1__MEAS__SERVING_CELL_IND', 'DIAG', 'Gated Cell Id', "
-        "'GatedCellId', 'GateFormatters', -1, -1, 'Serving Cell Measurement')")
+    connection.executemany("INSERT INTO ExportParams VALUES (?, ?, ?, ?, ?, ?, ?, ?)", rows)
     connection.commit()
     connection.close()
     return folder
+
+
+def gated_app_folder(folder):
+    """An application folder whose one parameter, "Serving Cell Measurement\\Gated Cell Id",
+    holds the conversion at the cell id 100 until the file "release" appears in the folder
+    $OSTRELL_TEST_GATE (the formatter writes "reached" there first)."""
+    return app_folder_with(folder, [
+        ("L1__MEAS__SERVING_CELL_IND", "DIAG", "Gated Cell Id", "GatedCellId", "GateFormatters",
+         -1, -1, "Serving Cell Measurement")])

@@ -180,5 +180,57 @@ print(repr(table))
         self.assertIn(int, {type(value) for value in table["Physical Cell Id"]})
 
 
+class TypedColumnsTest(unittest.TestCase):
+    """Columns whose texts the test chooses byte by byte."""
+
+    def test_a_column_is_of_integers_only_while_every_value_is_one(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        group = ("L1__MEAS__SERVING_CELL_IND", "DIAG")
+        app = support.app_folder_with(os.path.join(folder.name, "app"), [
+            (*group, "Code", "", "", 0, 3, "Cell"),
+            (*group, "Number", "", "", 3, 3, "Cell"),
+            (*group, "Nothing", "", "", 6, 3, "Cell"),
+        ])
+        # Code turns into texts after integers and gaps; Number stays integers; Nothing
+        # never has a value.
+        codes = [b"12\0", b"\0\0\0", b"-7\0", b"0\0\0", b"x1\0", b"007", b"\0\0\0", b"5\0\0",
+                 b"\xff\xfe\0", b"a\0b"]
+        numbers = [b"1\0\0", b"22\0", b"\0\0\0", b"-3\0", b"4\0\0", b"999", b"0\0\0",
+                   b"\0\0\0", b"8\0\0", b"-1\0"]
+        log = support.serving_cell_payload_log(
+            os.path.join(folder.name, "codes.qlg"),
+            [code + number + b"\0\0\0" for code, number in zip(codes, numbers)])
+        params = ["Cell\\Code", "Cell\\Number", "Cell\\Nothing"]
+        for pandas_there in [True, False]:
+            with self.subTest(pandas=pandas_there):
+                if pandas_there:
+                    table = support.columns_of(ostrell.convert(log, params=params, app_dir=app))
+                else:
+                    table = self.convert_without_pandas(log, params, app)
+                self.assertEqual(table, {
+                    "Message Index": list(range(10)),
+                    "Code": ["12", None, "-7", "0", "x1", "007", None, "5", "\udcff\udcfe", "a"],
+                    "Number": [1, 22, None, -3, 4, 999, 0, None, 8, -1],
+                    "Nothing": [None] * 10,
+                })
+        frame = ostrell.convert(log, params=params, app_dir=app)
+        self.assertEqual([str(dtype) for dtype in frame.dtypes],
+                         ["int64", "object", "Int64", "object"])
+        # The texts go back to the engine as the same bytes.
+        self.assertEqual(frame["Code"][8].encode("utf-8", "surrogateescape"), b"\xff\xfe")
+
+    def convert_without_pandas(self, log, params, app):
+        script = f"""
+import sys
+sys.modules["pandas"] = None
+import ostrell
+print(ascii(dict(ostrell.convert({log!r}, params={params!r}, app_dir={app!r}))))
+"""
+        result = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return eval(result.stdout)
+
+
 if __name__ == "__main__":
     unittest.main()
