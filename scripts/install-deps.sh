@@ -13,8 +13,9 @@ demo=(
     g++ cmake ninja-build pkg-config git
     qt6-base-dev libgl-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev
     mdbtools-dev libsqlite3-dev libcli11-dev nlohmann-json3-dev
+    pybind11-dev python3-dev
 )
-test=(libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pandas)
+test=(libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pandas python3-distributed)
 package=(dpkg-dev file)
 sanitize=(clang libclang-rt-14-dev)
 

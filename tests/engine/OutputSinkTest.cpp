@@ -108,6 +108,8 @@ TEST(OutputSink, GetsTheRowsAndFieldsOfTheCsvWithRawReferences) {
         csvJob.SetOutputPath(strCsv);
         ASSERT_EQ(RunJob(csvJob, viewer, strLog), CONVERT_OK);
         std::vector<std::string> body = CsvBody(ReadFileBytes(strCsv));
+        // The job counts the rows under the column line.
+        EXPECT_EQ(csvJob.GetWrittenRowCount() + 1, body.size());
 
         CRecordingSink sink;
         CConversionJob sinkJob(nullptr);
@@ -124,6 +126,7 @@ TEST(OutputSink, GetsTheRowsAndFieldsOfTheCsvWithRawReferences) {
         ASSERT_GT(body.size(), 1000u);
         ASSERT_EQ(sink.m_lines.size(), body.size());
         EXPECT_EQ(sink.m_nRowCount + 1, body.size());
+        EXPECT_EQ(sinkJob.GetWrittenRowCount(), sink.m_nRowCount);
         for (std::size_t i = 0; i < body.size(); ++i) {
             ASSERT_EQ(sink.m_lines[i], body[i]) << "line " << i;
         }

@@ -1,82 +1,15 @@
 #include "tools/convert/ChoiceSetup.h"
 
-#include "settings/SelectPageSettings.h"
-#include "settings/SettingsFile.h"
-#include "settings/SettingsFlows.h"
-#include "wizard/model/WizardModel.h"
-
-namespace {
-
-const char* const REFERENCE_NAMES =
-    "\"Message Index\", \"UE Time Stamp (Slow)\", \"UE Time Stamp (Fast)\", \"UE Time Stamp "
-    "(Marroq)\", \"UE Time Stamp (Ticks)\", \"SFN (Diag Counter)\"";
-
-std::string Quoted(const std::string& strText) {
-    return "\"" + strText + "\"";
-}
-
-// Whether the field of the current reference can show the text; otherwise the message.
-bool CheckLimitText(const CLimitField& field, const std::string& strOption,
-                    const std::string& strText, const std::string& strReferenceName,
-                    std::string& strError) {
-    if (field.FitsMask(strText)) {
-        return true;
-    }
-    strError = strOption + " " + Quoted(strText) + " is not a text the limit field of " +
-               strReferenceName + " can show: it has the form " + field.GetInputTemplate() +
-               ", for example " + field.GetInitialText();
-    return false;
-}
-
-}  // namespace
+#include "settings/TextChoice.h"
 
 bool ApplyChoice(const CConvertOptions& options, CWizardModel& wizard, std::string& strError) {
-    if (!options.m_strSettingsFile.empty()) {
-        if (!LoadSettingsOrReset(options.m_strSettingsFile, wizard)) {
-            strError = std::string(SETTINGS_LOAD_ERROR_TEXT) + ": " + options.m_strSettingsFile;
-            return false;
-        }
-        return true;
-    }
-
-    for (const std::string& strEntry : options.m_paramEntries) {
-        if (CSelectPageSettings::CheckMatchingLeaves(wizard.GetTree(), strEntry) == 0) {
-            strError = "unknown parameter " + Quoted(strEntry) +
-                       " (an entry is \"Display Name\\Parameter Name\"; --list shows them all)";
-            return false;
-        }
-    }
-
-    CReferencePageModel& page = wizard.GetReferencePage();
-    if (!options.m_strReference.empty()) {
-        std::int32_t nChoice = 0;
-        std::int32_t nFormat = 0;
-        if (!CReferencePageModel::FindReferenceName(options.m_strReference, nChoice, nFormat)) {
-            strError = "unknown reference " + Quoted(options.m_strReference) + "; the names are " +
-                       REFERENCE_NAMES;
-            return false;
-        }
-        page.OnReferenceClicked(nChoice);
-        if (nChoice == REFERENCE_CHOICE_UE_TIME_STAMP) {
-            page.OnFormatChanged(nFormat);
-        }
-    }
-    const std::string strReferenceName = page.GetReferenceName();
-    if (options.m_bStartGiven) {
-        if (!CheckLimitText(page.GetStartField(), "--start", options.m_strStart, strReferenceName,
-                            strError)) {
-            return false;
-        }
-        page.OnStartPointClicked(true);
-        page.SetStartText(options.m_strStart);
-    }
-    if (options.m_bEndGiven) {
-        if (!CheckLimitText(page.GetEndField(), "--end", options.m_strEnd, strReferenceName,
-                            strError)) {
-            return false;
-        }
-        page.OnEndPointClicked(true);
-        page.SetEndText(options.m_strEnd);
-    }
-    return true;
+    CTextChoice choice;
+    choice.m_strSettingsFile = options.m_strSettingsFile;
+    choice.m_paramEntries = options.m_paramEntries;
+    choice.m_strReference = options.m_strReference;
+    choice.m_bStartGiven = options.m_bStartGiven;
+    choice.m_strStart = options.m_strStart;
+    choice.m_bEndGiven = options.m_bEndGiven;
+    choice.m_strEnd = options.m_strEnd;
+    return ApplyTextChoice(choice, wizard, strError);
 }

@@ -1,6 +1,4 @@
-// Puts the command line's choice into the wizard's models, the way a user would on the
-// pages: a settings file loaded, or parameters checked, the reference clicked and the
-// limits typed; then the pages' own checks.
+// Puts the command line's choice into the wizard's models (settings/TextChoice.h).
 #pragma once
 
 #include <string>
