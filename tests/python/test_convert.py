@@ -76,7 +76,7 @@ class ConvertTest(unittest.TestCase):
                 self.assertEqual(table.attrs["reference"], reference)
                 self.assertEqual(table.attrs["start"], None if start is None else str(start))
 
-    def test_columns_are_typed_and_repeated_names_made_unique(self):
+    def test_columns_are_typed_and_shared_names_told_apart(self):
         table = ostrell.convert(self.log, params=support.PARAMS, reference="UE Time Stamp (Fast)",
                                 app_dir=support.APP_DIR)
         dtypes = {name: str(dtype) for name, dtype in table.dtypes.items()}
@@ -84,8 +84,9 @@ class ConvertTest(unittest.TestCase):
         self.assertEqual(dtypes["Physical Cell Id"], "Int64")
         self.assertEqual(dtypes["Network Name"], "object")
         self.assertEqual(dtypes["BLER Percent"], "object")
-        self.assertIn("Tx Power Index", dtypes)
-        self.assertIn("Tx Power Index.1", dtypes)
+        # Two parameters named alike: each has a column of its own, with its message's name.
+        self.assertEqual(dtypes["Tx Power Index (IPC Transmit Power)"], "Int64")
+        self.assertEqual(dtypes["Tx Power Index (Uplink Power Control)"], "Int64")
         # The table can be changed like any DataFrame.
         table.loc[0, "Physical Cell Id"] = 1
         table["UE Time Stamp (Fast) count"] += 1
