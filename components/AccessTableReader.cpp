@@ -7,7 +7,7 @@
 #include <glib.h>
 #include <mdbtools.h>
 
-#include "components/DbTable.h"
+#include "components/DbError.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "components/AccessTableReader.h"
-#include "components/DbTable.h"
+#include "components/DbError.h"
 #include "components/SqliteTableReader.h"
 #include "platform/RegularFile.h"
 

@@ -9,10 +9,10 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "settings/SettingsFile.h"
 #include "tests/convert/ToolRunner.h"
 #include "tests/wizard/support/WizardTestSupport.h"
 #include "wizard/model/WizardModel.h"
+#include "wizard/settings/SettingsFile.h"
 
 namespace fs = std::filesystem;
 
@@ -33,8 +33,7 @@ class ConvertBatch : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(WriteServingCellLog(m_strLog, 50)); }
 
-    CToolResult Run(std::vector<std::string> args,
-                    const std::vector<std::string>& env = {}) const {
+    CToolResult Run(std::vector<std::string> args, const std::vector<std::string>& env = {}) const {
         args.insert(args.begin(), {"--app-dir", m_app.Path()});
         return RunTool(args, env);
     }
@@ -99,9 +98,9 @@ TEST_F(ConvertBatch, AKilledRunLeavesNoFileUnderTheFinalName) {
 
     // The rerun converts the log as if nothing had been there.
     WriteFileBytes(strGate + "/release", "");
-    CToolResult rerun = Run({"-p", "Serving Cell Measurement\\Gated Cell Id", "-d", strOut,
-                             m_strLog},
-                            {"OSTRELL_TEST_GATE=" + strGate});
+    CToolResult rerun =
+        Run({"-p", "Serving Cell Measurement\\Gated Cell Id", "-d", strOut, m_strLog},
+            {"OSTRELL_TEST_GATE=" + strGate});
     EXPECT_EQ(rerun.m_nStatus, 0) << rerun.m_strErr;
     EXPECT_EQ(ReadLines(strOut + "/cells.csv").size(), 8u + 1000u);
 }
@@ -216,7 +215,9 @@ TEST_F(ConvertBatch, VersionAndUsageErrors) {
     EXPECT_EQ(version.m_nStatus, 0);
     EXPECT_EQ(version.m_strOut.rfind("ostrell-convert ", 0), 0u) << version.m_strOut;
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--no-such-option"}, {"-j"}, {"-j", "0", "x.qlg"},
+         {std::vector<std::string>{"--no-such-option"},
+          {"-j"},
+          {"-j", "0", "x.qlg"},
           {"--files-from", "/nonexistent/list", "-p", PCI}}) {
         EXPECT_EQ(Run(args).m_nStatus, 2) << args[0];
     }

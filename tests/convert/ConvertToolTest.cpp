@@ -9,10 +9,10 @@
 #include <regex>
 
 #include "logfile/LogWriter.h"
-#include "settings/SettingsFile.h"
 #include "tests/convert/ToolRunner.h"
 #include "tests/wizard/support/WizardTestSupport.h"
 #include "wizard/model/WizardModel.h"
+#include "wizard/settings/SettingsFile.h"
 
 namespace fs = std::filesystem;
 

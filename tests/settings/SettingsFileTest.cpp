@@ -7,11 +7,11 @@
 #include <filesystem>
 
 #include "platform/Archive.h"
-#include "settings/SelectPageSettings.h"
-#include "settings/SettingsFile.h"
-#include "settings/SettingsFlows.h"
 #include "tests/wizard/support/WizardTestSupport.h"
+#include "wizard/model/LeafAddress.h"
 #include "wizard/model/WizardModel.h"
+#include "wizard/settings/SettingsFile.h"
+#include "wizard/settings/SettingsFlows.h"
 
 namespace {
 
@@ -185,7 +185,7 @@ TEST_F(SettingsFile, EntriesAreSplitAtTheirFirstBackslashAndComparedExactly) {
 
     // An entry without a backslash names a top-level leaf; case counts.
     CTestWizard top({{"", "Z"}, {"", "z"}});
-    EXPECT_EQ(CSelectPageSettings::CheckMatchingLeaves(top.Tree(), "Z"), 1);
+    EXPECT_EQ(CheckMatchingLeaves(top.Tree(), "Z"), 1);
     EXPECT_EQ(CheckedEntries(top.Tree()), std::vector<std::string>{"\\Z"});
 }
 

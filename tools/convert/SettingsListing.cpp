@@ -6,8 +6,8 @@
 #include <new>
 
 #include "platform/Archive.h"
-#include "settings/SettingsFlows.h"
 #include "wizard/model/ReferencePageModel.h"
+#include "wizard/settings/SettingsFlows.h"
 
 namespace {
 

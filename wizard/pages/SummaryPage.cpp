@@ -6,7 +6,6 @@
 #include <QStringList>
 
 #include "engine/ConversionResult.h"
-#include "settings/SettingsFlows.h"
 #include "wizard/pages/ConversionProgress.h"
 #include "wizard/pages/DialogUnits.h"
 #include "wizard/pages/LongTexts.h"
@@ -15,6 +14,7 @@
 #include "wizard/pages/PageDefaultButton.h"
 #include "wizard/pages/PageFont.h"
 #include "wizard/pages/TextCodec.h"
+#include "wizard/settings/SettingsFlows.h"
 
 CSummaryPage::CSummaryPage(COstrellView* pView, QWidget* pTabs)
     : QWidget(pTabs), m_pUi(std::make_unique<Ui::CSummaryPageForm>()), m_pView(pView) {

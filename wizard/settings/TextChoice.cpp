@@ -1,9 +1,9 @@
-#include "settings/TextChoice.h"
+#include "wizard/settings/TextChoice.h"
 
-#include "settings/SelectPageSettings.h"
-#include "settings/SettingsFile.h"
-#include "settings/SettingsFlows.h"
+#include "wizard/model/LeafAddress.h"
 #include "wizard/model/WizardModel.h"
+#include "wizard/settings/SettingsFile.h"
+#include "wizard/settings/SettingsFlows.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ bool ApplyTextChoice(const CTextChoice& choice, CWizardModel& wizard, std::strin
     }
 
     for (const std::string& strEntry : choice.m_paramEntries) {
-        if (CSelectPageSettings::CheckMatchingLeaves(wizard.GetTree(), strEntry) == 0) {
+        if (CheckMatchingLeaves(wizard.GetTree(), strEntry) == 0) {
             strError = "unknown parameter " + Quoted(strEntry) +
                        " (an entry is \"Display Name\\Parameter Name\"; " +
                        choice.m_strEntryListing + ")";

@@ -1,10 +1,10 @@
-#include "settings/SettingsFlows.h"
+#include "wizard/settings/SettingsFlows.h"
 
 #include "components/AppFolder.h"
 #include "components/DataFiles.h"
 #include "platform/MessageBox.h"
-#include "settings/SettingsFile.h"
 #include "wizard/model/WizardModel.h"
+#include "wizard/settings/SettingsFile.h"
 
 const char* const SETTINGS_FILE_FILTER = "Data Conversion Configuration Files (*.rnf)|*.rnf||";
 const char* const SETTINGS_SAVE_ERROR_TEXT = "Cannot Save Data Conversion Settings";
