@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "catalogue/MessageKind.h"
-#include "engine/NumericReference.h"
 #include "engine/ReferenceKind.h"
+#include "engine/ReferenceNames.h"
 #include "engine/ReferenceText.h"
 
 std::string FormatIsoCreationTime(const CLogSystemTime& time) {
@@ -20,12 +20,21 @@ std::string FormatIsoCreationTime(const CLogSystemTime& time) {
 
 std::string GetReferenceChoiceName(std::int32_t nReferenceKind, std::int32_t nTimeFormat) {
     if (nReferenceKind == REF_MESSAGE_INDEX) {
-        return "Message Index";
+        return REFERENCE_NAME_MESSAGE_INDEX;
     }
     if (nReferenceKind == REF_SFN_DIAG) {
-        return "SFN (Diag Counter)";
+        return REFERENCE_NAME_SFN;
     }
-    return std::string("UE Time Stamp (") + GetClockName(nTimeFormat) + ")";
+    switch (nTimeFormat) {
+        case TS_TESSALY_FAST:
+            return REFERENCE_NAME_FAST;
+        case TS_TESSALY_SLOW:
+            return REFERENCE_NAME_SLOW;
+        case TS_MARROQ:
+            return REFERENCE_NAME_MARROQ;
+        default:
+            return REFERENCE_NAME_TICKS;
+    }
 }
 
 std::string FormatLimitText(std::uint32_t nValue, std::int32_t nReferenceKind,

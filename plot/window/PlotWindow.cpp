@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "engine/ConversionJob.h"
+#include "engine/ReferenceNames.h"
 #include "engine/ReferenceText.h"
 #include "host/Viewer.h"
 #include "platform/FileDialog.h"
@@ -84,12 +85,11 @@ std::string LimitText(std::uint32_t nValue, const CConversionJob& job, const CLi
 }  // namespace
 
 QStringList CPlotWindow::GetAxisNames() {
-    return {QString::fromLatin1(REFERENCE_NAME_MESSAGE_INDEX),
-            QString::fromLatin1(REFERENCE_NAME_SLOW),
-            QString::fromLatin1(REFERENCE_NAME_FAST),
-            QString::fromLatin1(REFERENCE_NAME_MARROQ),
-            QString::fromLatin1(REFERENCE_NAME_TICKS),
-            QString::fromLatin1(REFERENCE_NAME_SFN)};
+    QStringList names;
+    for (const char* pName : REFERENCE_NAMES) {
+        names.append(QString::fromLatin1(pName));
+    }
+    return names;
 }
 
 CPlotWindow::CPlotWindow(CViewer* pViewer, QWidget* pParent)

@@ -1,6 +1,9 @@
 #include "tools/convert/ConvertOptions.h"
 
 #include <CLI/CLI.hpp>
+#include <string>
+
+#include "engine/ReferenceNames.h"
 
 namespace {
 
@@ -11,21 +14,34 @@ const char* const DESCRIPTION =
     "a settings file saved by the wizard (--settings) or by --param, --reference, --start "
     "and --end, and pass the wizard's own checks.";
 
-const char* const FOOTER = R"HELP(Choosing parameters:
+const char* const FOOTER_PARAMETERS = R"HELP(Choosing parameters:
   Each --param names one parameter as "Display Name\Parameter Name": the message's display
   name, a backslash and the parameter's name, compared exactly, as in a settings file.
   Every parameter of that name under that display name is chosen. --list prints the tree
   of the catalogue with the entry text of every parameter after a tab.
 
-Reference and limits:
-  NAME is one of "Message Index" (the default), "UE Time Stamp (Slow)",
-  "UE Time Stamp (Fast)", "UE Time Stamp (Marroq)", "UE Time Stamp (Ticks)",
-  "SFN (Diag Counter)". TEXT is the whole text the limit field of the wizard shows:
-    Message Index, Ticks            decimal digits, e.g. 42
-    UE Time Stamp (Slow)            mm:ss.mmm.uuu, e.g. 00:01.250.000
-    UE Time Stamp (Fast), (Marroq)  mm:ss.mmm.uuu.t, e.g. 00:01.250.000.0
-    SFN (Diag Counter)              0x and four hexadecimal digits, e.g. 0x00ff
-  Both limits are inclusive; the end must not be before the start. Write a text that starts
+)HELP";
+
+// The reference names come from the list the reference page shows.
+std::string FooterReferences() {
+    auto quoted = [](const char* pName) { return "\"" + std::string(pName) + "\""; };
+    auto row = [](const std::string& strNames, const char* pForm) {
+        return "    " + strNames + std::string(32 - strNames.size(), ' ') + pForm + "\n";
+    };
+    return "Reference and limits:\n  NAME is one of " + quoted(REFERENCE_NAME_MESSAGE_INDEX) +
+           " (the default), " + quoted(REFERENCE_NAME_SLOW) + ",\n  " +
+           quoted(REFERENCE_NAME_FAST) + ", " + quoted(REFERENCE_NAME_MARROQ) + ", " +
+           quoted(REFERENCE_NAME_TICKS) + ",\n  " + quoted(REFERENCE_NAME_SFN) +
+           ". TEXT is the whole text the limit field of the wizard shows:\n" +
+           row(REFERENCE_NAME_MESSAGE_INDEX + std::string(", Ticks"), "decimal digits, e.g. 42") +
+           row(REFERENCE_NAME_SLOW, "mm:ss.mmm.uuu, e.g. 00:01.250.000") +
+           row(REFERENCE_NAME_FAST + std::string(", (Marroq)"),
+               "mm:ss.mmm.uuu.t, e.g. 00:01.250.000.0") +
+           row(REFERENCE_NAME_SFN, "0x and four hexadecimal digits, e.g. 0x00ff");
+}
+
+const char* const FOOTER_REST =
+    R"HELP(  Both limits are inclusive; the end must not be before the start. Write a text that starts
   with "-" as --start=TEXT.
 
 Output:
@@ -96,7 +112,7 @@ Examples:
 
 void AddConvertOptions(CLI::App& app, CConvertOptions& options) {
     app.description(DESCRIPTION);
-    app.footer(FOOTER);
+    app.footer(FOOTER_PARAMETERS + FooterReferences() + FOOTER_REST);
     app.get_formatter()->column_width(34);
 
     app.add_option("--app-dir", options.m_strAppFolder,

@@ -2,6 +2,7 @@
 
 #include "engine/ConversionJob.h"
 #include "engine/ReferenceKind.h"
+#include "engine/ReferenceNames.h"
 #include "wizard/model/LimitText.h"
 #include "wizard/model/ParamTree.h"
 #include "wizard/model/ReferencePageModel.h"

@@ -1,16 +1,11 @@
 #include "wizard/model/ReferencePageModel.h"
 
 #include "catalogue/ParamCatalog.h"
+#include "engine/ReferenceNames.h"
 #include "platform/MessageBox.h"
 #include "wizard/model/JobAssembly.h"
 #include "wizard/model/LimitText.h"
 
-const char* const REFERENCE_NAME_MESSAGE_INDEX = "Message Index";
-const char* const REFERENCE_NAME_SLOW = "UE Time Stamp (Slow)";
-const char* const REFERENCE_NAME_FAST = "UE Time Stamp (Fast)";
-const char* const REFERENCE_NAME_MARROQ = "UE Time Stamp (Marroq)";
-const char* const REFERENCE_NAME_TICKS = "UE Time Stamp (Ticks)";
-const char* const REFERENCE_NAME_SFN = "SFN (Diag Counter)";
 const char* const LIMIT_TEXT_NONE = "None";
 
 namespace {

@@ -1,15 +1,12 @@
 #include "wizard/settings/TextChoice.h"
 
+#include "engine/ReferenceNames.h"
 #include "wizard/model/LeafAddress.h"
 #include "wizard/model/WizardModel.h"
 #include "wizard/settings/SettingsFile.h"
 #include "wizard/settings/SettingsFlows.h"
 
 namespace {
-
-const char* const REFERENCE_NAMES =
-    "\"Message Index\", \"UE Time Stamp (Slow)\", \"UE Time Stamp (Fast)\", \"UE Time Stamp "
-    "(Marroq)\", \"UE Time Stamp (Ticks)\", \"SFN (Diag Counter)\"";
 
 std::string Quoted(const std::string& strText) {
     return "\"" + strText + "\"";
@@ -54,7 +51,7 @@ bool ApplyTextChoice(const CTextChoice& choice, CWizardModel& wizard, std::strin
         std::int32_t nFormat = 0;
         if (!CReferencePageModel::FindReferenceName(choice.m_strReference, nChoice, nFormat)) {
             strError = "unknown reference " + Quoted(choice.m_strReference) + "; the names are " +
-                       REFERENCE_NAMES;
+                       ListReferenceNames();
             return false;
         }
         page.OnReferenceClicked(nChoice);
