@@ -13,13 +13,13 @@ const char* const EXPORT_PARAMS_OPEN_ERROR_CAPTION = "Convert Data";
 
 namespace {
 
-const char* const KIND_NAMES[] = {"DIAG", "GKI", "DSP"};
+const char* const kKindNames[] = {"DIAG", "GKI", "DSP"};
 
 std::string NameRuleText(const std::string& strGroupName, MessageKind nKind) {
     const std::string strStart =
         (strGroupName.empty() ? std::string("Group_Name is empty (or NULL), which")
                               : "Group_Name '" + strGroupName + "'") +
-        " is not a valid " + KIND_NAMES[nKind] + " message name: ";
+        " is not a valid " + kKindNames[nKind] + " message name: ";
     if (nKind == MSG_KIND_DSP) {
         return strStart +
                "it needs two \"__\" separators, at least one character after the second, and "

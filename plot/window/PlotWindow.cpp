@@ -29,7 +29,7 @@
 
 namespace {
 
-const char* const CAPTION = "Plot Parameters";
+const char* const kCaption = "Plot Parameters";
 constexpr int PROGRESS_INTERVAL_MS = 100;
 
 std::string ToStd(const QString& text) {
@@ -72,8 +72,8 @@ std::string LimitText(std::uint32_t nValue, const CConversionJob& job, const CLi
         strText = "0x" + strText;
     }
     // One count is less than four units of the last digit on every clock.
-    constexpr int MAX_STEPS = 8;
-    for (int nStep = 0; nStep < MAX_STEPS && field.FitsMask(strText); ++nStep) {
+    constexpr int kMaxSteps = 8;
+    for (int nStep = 0; nStep < kMaxSteps && field.FitsMask(strText); ++nStep) {
         if (ConvertLimit(strText, job.m_nReferenceKind, job.m_nTimeFormat) == nValue) {
             return strText;
         }
@@ -94,7 +94,7 @@ QStringList CPlotWindow::GetAxisNames() {
 
 CPlotWindow::CPlotWindow(CViewer* pViewer, QWidget* pParent)
     : QWidget(pParent, Qt::Window), m_pViewer(pViewer) {
-    setWindowTitle(QString::fromLatin1(CAPTION));
+    setWindowTitle(QString::fromLatin1(kCaption));
     setAttribute(Qt::WA_DeleteOnClose, false);
     m_wizard.SetMessageOwner(this);
     m_wizard.GetReferencePage().SetMessageOwner(this);
@@ -223,7 +223,7 @@ bool CPlotWindow::ApplyLimits() {
             ShowMessageBox((limit.bStart ? "The start point \"" : "The end point \"") + strText +
                                "\" does not have the form " + limit.field.GetInputTemplate() +
                                ", for example " + limit.field.GetInitialText() + ".",
-                           CAPTION, MSGBOX_BUTTONS_OK, MSGBOX_ICON_WARNING, this);
+                           kCaption, MSGBOX_BUTTONS_OK, MSGBOX_ICON_WARNING, this);
             return false;
         }
         if (limit.bStart) {
@@ -312,7 +312,7 @@ bool CPlotWindow::StartPlot() {
     }
     const std::string strLog = m_pViewer ? m_pViewer->GetCurrentLog().GetPathName() : std::string();
     if (strLog.empty()) {
-        ShowMessageBox("No log is open: open a log in the viewer first.", CAPTION,
+        ShowMessageBox("No log is open: open a log in the viewer first.", kCaption,
                        MSGBOX_BUTTONS_OK, MSGBOX_ICON_WARNING, this);
         return false;
     }
@@ -399,7 +399,7 @@ bool CPlotWindow::ExportTo(const QString& path) {
                            ? m_pChartView->size()
                            : QSize(1000, 600);
     if (!SaveChart(*m_pChart, size, path, error)) {
-        ShowMessageBox(ToStd(error), CAPTION, MSGBOX_BUTTONS_OK, MSGBOX_ICON_ERROR, this);
+        ShowMessageBox(ToStd(error), kCaption, MSGBOX_BUTTONS_OK, MSGBOX_ICON_ERROR, this);
         return false;
     }
     return true;

@@ -12,7 +12,7 @@ namespace py = pybind11;
 
 namespace {
 
-constexpr std::chrono::milliseconds WAKE_INTERVAL{100};
+constexpr std::chrono::milliseconds kWakeInterval{100};
 
 class CJobWaiter : public IConversionObserver {
   public:
@@ -70,7 +70,7 @@ CJobRunResult RunJob(CConversionJob& job, const std::string& strLogPath,
         bool bDone = false;
         {
             py::gil_scoped_release release;
-            bDone = waiter.WaitFor(WAKE_INTERVAL);
+            bDone = waiter.WaitFor(kWakeInterval);
         }
         if (bDone) {
             break;

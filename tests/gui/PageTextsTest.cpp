@@ -26,7 +26,7 @@
 
 namespace {
 
-const int LONG_CATALOGUE_SIZE = 600;
+const int kLongCatalogueSize = 600;
 
 // The width a control gives its text.
 int TextRoom(const QWidget* pControl) {
@@ -151,13 +151,13 @@ void CPageTextsTest::NoTextIsCutWithoutTheCondensedFont() {
 void CPageTextsTest::LongNamesAreShownWholeInTheTreeAndTheSummary() {
     CTempDir temp;
     const std::string strCatalogue = temp.File("long-names.mdb");
-    WriteLongNameCatalogue(strCatalogue, LONG_CATALOGUE_SIZE);
+    WriteLongNameCatalogue(strCatalogue, kLongCatalogueSize);
     m_pTest.reset();
     m_pTest = std::make_unique<CGuiTestWindow>(strCatalogue);
     m_pTest->CreateWindow();
     CExportWindowDriver& driver = m_pTest->Driver();
     QTreeWidget* pTree = driver.Tree();
-    QCOMPARE(pTree->topLevelItem(0)->childCount(), LONG_CATALOGUE_SIZE / 10);
+    QCOMPARE(pTree->topLevelItem(0)->childCount(), kLongCatalogueSize / 10);
 
     // Every item carries its whole name as its tool tip.
     int nLeaves = 0;
@@ -165,7 +165,7 @@ void CPageTextsTest::LongNamesAreShownWholeInTheTreeAndTheSummary() {
         QCOMPARE((*it)->toolTip(0), (*it)->text(0));
         nLeaves += (*it)->childCount() == 0 ? 1 : 0;
     }
-    QCOMPARE(nLeaves, LONG_CATALOGUE_SIZE);
+    QCOMPARE(nLeaves, kLongCatalogueSize);
 
     // The column takes the widest shown name, and the tree scrolls sideways to it.
     const QString group = QString::fromStdString(LongGroupName(59));

@@ -4,17 +4,17 @@
 
 namespace {
 
-const char* const NULL_WORD = "NULL";
+const char* const kNullWord = "NULL";
 
 bool NeedsQuotes(const std::string& strText) {
     auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; };
-    return strText.empty() || strText == NULL_WORD || isBlank(strText.front()) ||
+    return strText.empty() || strText == kNullWord || isBlank(strText.front()) ||
            isBlank(strText.back());
 }
 
 std::string FormatCell(const CCatalogueCell& cell, std::size_t nColumn) {
     if (cell.m_bNull) {
-        return NULL_WORD;
+        return kNullWord;
     }
     std::int32_t nValue = 0;
     if (IsCatalogueIntegerColumn(nColumn) && ParseCatalogueInteger(cell.m_strText, nValue)) {
@@ -88,7 +88,7 @@ CCatalogueRows ParseCatalogueCsv(const std::string& strText) {
         for (std::size_t nColumn = 0; nColumn < CATALOGUE_COLUMN_COUNT; ++nColumn) {
             const CCsvField& field = record.m_fields[positions[nColumn]];
             CCatalogueCell& cell = row.m_cells[nColumn];
-            cell.m_bNull = !field.m_bQuoted && field.m_strText == NULL_WORD;
+            cell.m_bNull = !field.m_bQuoted && field.m_strText == kNullWord;
             cell.m_strText = cell.m_bNull ? std::string() : field.m_strText;
             std::int32_t nValue = 0;
             if (IsCatalogueIntegerColumn(nColumn) && !cell.m_bNull &&

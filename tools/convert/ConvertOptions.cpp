@@ -7,14 +7,14 @@
 
 namespace {
 
-const char* const DESCRIPTION =
+const char* const kDescription =
     "Converts UE diagnostic logs (.qlg) into CSV tables of chosen message fields, one line "
     "per message with a reference column, exactly as the \"Convert Data\" wizard of the "
     "export window does. The parameters, the reference and the limits are chosen either by "
     "a settings file saved by the wizard (--settings) or by --param, --reference, --start "
     "and --end, and pass the wizard's own checks.";
 
-const char* const FOOTER_PARAMETERS = R"HELP(Choosing parameters:
+const char* const kFooterParameters = R"HELP(Choosing parameters:
   Each --param names one parameter as "Display Name\Parameter Name": the message's display
   name, a backslash and the parameter's name, compared exactly, as in a settings file.
   Every parameter of that name under that display name is chosen. --list prints the tree
@@ -40,7 +40,7 @@ std::string FooterReferences() {
            row(REFERENCE_NAME_SFN, "0x and four hexadecimal digits, e.g. 0x00ff");
 }
 
-const char* const FOOTER_REST =
+const char* const kFooterRest =
     R"HELP(  Both limits are inclusive; the end must not be before the start. Write a text that starts
   with "-" as --start=TEXT.
 
@@ -111,8 +111,8 @@ Examples:
 }  // namespace
 
 void AddConvertOptions(CLI::App& app, CConvertOptions& options) {
-    app.description(DESCRIPTION);
-    app.footer(FOOTER_PARAMETERS + FooterReferences() + FOOTER_REST);
+    app.description(kDescription);
+    app.footer(kFooterParameters + FooterReferences() + kFooterRest);
     app.get_formatter()->column_width(34);
 
     app.add_option("--app-dir", options.m_strAppFolder,

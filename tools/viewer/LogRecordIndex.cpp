@@ -5,7 +5,7 @@
 namespace {
 
 // How many records the scan reads between publishing its count.
-constexpr std::uint64_t PUBLISH_EVERY = 4096;
+constexpr std::uint64_t kPublishEvery = 4096;
 
 }  // namespace
 
@@ -81,7 +81,7 @@ void CLogRecordIndex::Scan(std::string strPath) {
                 m_checkpoints.push_back(nPosition);
             }
             ++nCount;
-            if (nCount % PUBLISH_EVERY == 0) {
+            if (nCount % kPublishEvery == 0) {
                 m_nRecordCount.store(nCount, std::memory_order_release);
                 m_nScanned.store(file.GetPosition(), std::memory_order_relaxed);
             }

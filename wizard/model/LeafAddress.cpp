@@ -4,10 +4,10 @@
 
 namespace {
 
-const char ENTRY_SEPARATOR = '\\';
+const char kEntrySeparator = '\\';
 
 std::pair<std::string, std::string> SplitEntry(const std::string& strEntry) {
-    std::size_t nSeparator = strEntry.find(ENTRY_SEPARATOR);
+    std::size_t nSeparator = strEntry.find(kEntrySeparator);
     if (nSeparator == std::string::npos) {
         return {std::string(), strEntry};
     }
@@ -17,7 +17,7 @@ std::pair<std::string, std::string> SplitEntry(const std::string& strEntry) {
 }  // namespace
 
 std::string MakeEntry(const std::string& strParentText, const std::string& strText) {
-    return strParentText + ENTRY_SEPARATOR + strText;
+    return strParentText + kEntrySeparator + strText;
 }
 
 int CheckMatchingLeaves(CParamTree& tree, const std::string& strEntry) {

@@ -3,7 +3,7 @@
 namespace {
 
 const std::string EMPTY_TEXT;
-const char* const ROOT_TEXT = "All";
+const char* const kRootText = "All";
 
 // Whether any leaf, and whether every leaf, at or below an item is checked.
 void ScanLeaves(const CParamTreeItem* pItem, const CParamTree& tree, bool& bAny, bool& bAll) {
@@ -168,7 +168,7 @@ void CParamTree::NotifyChecks() {
 void FillParameterTree(CParamTree& tree, const CExportParamList& params) {
     tree.BeginUpdate();
     tree.DeleteAllItems();
-    CParamTreeItem* pRoot = tree.InsertItem(ROOT_TEXT);
+    CParamTreeItem* pRoot = tree.InsertItem(kRootText);
     std::string strPreviousGroup;
     CParamTreeItem* pGroup = nullptr;
     for (const auto& pParam : params) {

@@ -10,27 +10,27 @@ const char* const LIMIT_TEXT_NONE = "None";
 
 namespace {
 
-const char* const CAPTION = "Convert Data";
+const char* const kCaption = "Convert Data";
 // The platform's default caption (the application's title).
-const char* const DEFAULT_CAPTION = "";
+const char* const kDefaultCaption = "";
 
-const char* const TIME_STAMP_PREFIX = "UE Time Stamp ";
-const char* const TIME_STAMP_SUFFIXES[FORMAT_ITEM_COUNT] = {"(Slow)", "(Fast)", "(Marroq)",
-                                                            "(Ticks)"};
-const char* const FORMAT_ITEM_TEXTS[FORMAT_ITEM_COUNT] = {
+const char* const kTimeStampPrefix = "UE Time Stamp ";
+const char* const kTimeStampSuffixes[FORMAT_ITEM_COUNT] = {"(Slow)", "(Fast)", "(Marroq)",
+                                                           "(Ticks)"};
+const char* const kFormatItemTexts[FORMAT_ITEM_COUNT] = {
     "Tessaly Time (Slow)", "Tessaly Time (Fast)", "Marroq Time", "Ticks"};
 
-const char* const START_EMPTY_TEXT =
+const char* const kStartEmptyText =
     "Please enter a start point value, or uncheck the 'Set Start Point' checkbox.";
-const char* const END_EMPTY_TEXT =
+const char* const kEndEmptyText =
     "Please enter an end point value, or uncheck the 'Set End Point' checkbox.";
-const char* const DECIMAL_START_TEXT = " start value must be a positive integer.";
-const char* const DECIMAL_END_TEXT = " end value must be a positive integer.";
-const char* const HEX_START_TEXT = " start value must be a hexadecimal number";
-const char* const HEX_END_TEXT = " end value must be a hexadecimal number";
-const char* const RANGE_START_TEXT = " start value is out of range.";
-const char* const RANGE_END_TEXT = " end value is out of range.";
-const char* const ORDER_TEXT = "End point value must be greater or equal to start point value.";
+const char* const kDecimalStartText = " start value must be a positive integer.";
+const char* const kDecimalEndText = " end value must be a positive integer.";
+const char* const kHexStartText = " start value must be a hexadecimal number";
+const char* const kHexEndText = " end value must be a hexadecimal number";
+const char* const kRangeStartText = " start value is out of range.";
+const char* const kRangeEndText = " end value is out of range.";
+const char* const kOrderText = "End point value must be greater or equal to start point value.";
 
 bool IsInRange(std::int32_t nValue, std::int32_t nCount) {
     return nValue >= 0 && nValue < nCount;
@@ -61,9 +61,9 @@ std::string CReferencePageModel::GetReferenceName(std::int32_t nChoice, std::int
         case REFERENCE_CHOICE_MESSAGE_INDEX:
             return REFERENCE_NAME_MESSAGE_INDEX;
         case REFERENCE_CHOICE_UE_TIME_STAMP: {
-            std::string strName = TIME_STAMP_PREFIX;
+            std::string strName = kTimeStampPrefix;
             if (IsInRange(nFormat, FORMAT_ITEM_COUNT)) {
-                strName += TIME_STAMP_SUFFIXES[nFormat];
+                strName += kTimeStampSuffixes[nFormat];
             }
             return strName;
         }
@@ -107,7 +107,7 @@ const CLimitMask* CReferencePageModel::GetLimitMask(std::int32_t nChoice, std::i
 }
 
 const char* CReferencePageModel::GetFormatItemText(std::int32_t nFormat) {
-    return IsInRange(nFormat, FORMAT_ITEM_COUNT) ? FORMAT_ITEM_TEXTS[nFormat] : nullptr;
+    return IsInRange(nFormat, FORMAT_ITEM_COUNT) ? kFormatItemTexts[nFormat] : nullptr;
 }
 
 std::string CReferencePageModel::GetReferenceName() const {
@@ -190,22 +190,22 @@ bool CReferencePageModel::Validate(LimitFocus* pFocus) {
     if (m_bSetStartPoint) {
         const std::string& strText = m_editStart.GetText();
         if (strText.empty()) {
-            ShowMessage(START_EMPTY_TEXT, CAPTION);
+            ShowMessage(kStartEmptyText, kCaption);
             RequestFocus(LIMIT_FOCUS_START_FIELD, pFocus);
             return false;
         }
         if (bDecimal && !IsDecimalText(strText)) {
-            ShowMessage(strName + DECIMAL_START_TEXT, CAPTION);
+            ShowMessage(strName + kDecimalStartText, kCaption);
             RequestFocus(LIMIT_FOCUS_START_FIELD, pFocus);
             return false;
         }
         if (bHex && !IsHexText(strText)) {
-            ShowMessage(strName + HEX_START_TEXT, CAPTION);
+            ShowMessage(strName + kHexStartText, kCaption);
             RequestFocus(LIMIT_FOCUS_START_FIELD, pFocus);
             return false;
         }
         if (!IsLimitInRange(strText, nKind, nFormat)) {
-            ShowMessage(strName + RANGE_START_TEXT, CAPTION);
+            ShowMessage(strName + kRangeStartText, kCaption);
             RequestFocus(LIMIT_FOCUS_START_FIELD, pFocus);
             return false;
         }
@@ -213,27 +213,27 @@ bool CReferencePageModel::Validate(LimitFocus* pFocus) {
     if (m_bSetEndPoint) {
         const std::string& strText = m_editEnd.GetText();
         if (strText.empty()) {
-            ShowMessage(END_EMPTY_TEXT, CAPTION);
+            ShowMessage(kEndEmptyText, kCaption);
             RequestFocus(LIMIT_FOCUS_END_FIELD, pFocus);
             return false;
         }
         if (bDecimal && !IsDecimalText(strText)) {
-            ShowMessage(strName + DECIMAL_END_TEXT, DEFAULT_CAPTION);
+            ShowMessage(strName + kDecimalEndText, kDefaultCaption);
             return false;
         }
         if (bHex && !IsHexText(strText)) {
-            ShowMessage(strName + HEX_END_TEXT, CAPTION);
+            ShowMessage(strName + kHexEndText, kCaption);
             RequestFocus(LIMIT_FOCUS_END_FIELD, pFocus);
             return false;
         }
         if (!IsLimitInRange(strText, nKind, nFormat)) {
-            ShowMessage(strName + RANGE_END_TEXT, CAPTION);
+            ShowMessage(strName + kRangeEndText, kCaption);
             RequestFocus(LIMIT_FOCUS_END_FIELD, pFocus);
             return false;
         }
     }
     if (m_bSetStartPoint && m_bSetEndPoint && !CheckLimitOrder()) {
-        ShowMessage(ORDER_TEXT, CAPTION);
+        ShowMessage(kOrderText, kCaption);
         return false;
     }
     return true;
@@ -248,12 +248,12 @@ bool CReferencePageModel::CheckLimitRanges(LimitFocus* pFocus) {
     const std::int32_t nKind = GetReferenceKindFromName(strName);
     const std::int32_t nFormat = GetTimeFormatFromName(strName);
     if (m_bSetStartPoint && !IsLimitInRange(m_editStart.GetText(), nKind, nFormat)) {
-        ShowMessage(strName + RANGE_START_TEXT, CAPTION);
+        ShowMessage(strName + kRangeStartText, kCaption);
         RequestFocus(LIMIT_FOCUS_START_FIELD, pFocus);
         return false;
     }
     if (m_bSetEndPoint && !IsLimitInRange(m_editEnd.GetText(), nKind, nFormat)) {
-        ShowMessage(strName + RANGE_END_TEXT, CAPTION);
+        ShowMessage(strName + kRangeEndText, kCaption);
         RequestFocus(LIMIT_FOCUS_END_FIELD, pFocus);
         return false;
     }

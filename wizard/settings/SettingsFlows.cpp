@@ -12,24 +12,24 @@ const char* const SETTINGS_LOAD_ERROR_TEXT = "Cannot Load Data Conversion Settin
 
 namespace {
 
-const char* const CAPTION = "Convert Data";
-const char* const SAVE_TITLE = "Save Conversion Settings";
-const char* const LOAD_TITLE = "Load Conversion Settings";
+const char* const kCaption = "Convert Data";
+const char* const kSaveTitle = "Save Conversion Settings";
+const char* const kLoadTitle = "Load Conversion Settings";
 // A name typed without an extension gets it, so that the load dialog's filter shows the
 // file that was saved.
-const char* const SETTINGS_EXTENSION = "rnf";
+const char* const kSettingsExtension = "rnf";
 
 }  // namespace
 
 CFileDialogRequest MakeSettingsFileDialogRequest(FileDialogKind nKind) {
     CFileDialogRequest request;
     request.m_nKind = nKind;
-    request.m_strDefaultExtension = SETTINGS_EXTENSION;
+    request.m_strDefaultExtension = kSettingsExtension;
     request.m_nFlags = FILE_DIALOG_HIDE_READ_ONLY | FILE_DIALOG_OVERWRITE_PROMPT;
     request.m_strFilter = SETTINGS_FILE_FILTER;
     // <app>/Data Converter Files/, or the user's own for an installed program.
     request.m_strInitialFolder = GetConvertedFilesFolder(GetAppFolder());
-    request.m_strTitle = nKind == FILE_DIALOG_SAVE ? SAVE_TITLE : LOAD_TITLE;
+    request.m_strTitle = nKind == FILE_DIALOG_SAVE ? kSaveTitle : kLoadTitle;
     return request;
 }
 
@@ -42,7 +42,7 @@ bool OnSaveSettings(CWizardModel& wizard, const void* pOwner) {
         return false;
     }
     if (!SaveSettings(answer.m_strPathName, wizard)) {
-        ShowMessageBox(SETTINGS_SAVE_ERROR_TEXT, CAPTION, MSGBOX_BUTTONS_OK, MSGBOX_ICON_NONE,
+        ShowMessageBox(SETTINGS_SAVE_ERROR_TEXT, kCaption, MSGBOX_BUTTONS_OK, MSGBOX_ICON_NONE,
                        pOwner);
         return false;
     }
@@ -64,7 +64,7 @@ bool OnLoadSettings(CWizardModel& wizard, const void* pOwner) {
         return false;
     }
     if (!LoadSettingsOrReset(answer.m_strPathName, wizard)) {
-        ShowMessageBox(SETTINGS_LOAD_ERROR_TEXT, CAPTION, MSGBOX_BUTTONS_OK, MSGBOX_ICON_NONE,
+        ShowMessageBox(SETTINGS_LOAD_ERROR_TEXT, kCaption, MSGBOX_BUTTONS_OK, MSGBOX_ICON_NONE,
                        pOwner);
         return false;
     }
