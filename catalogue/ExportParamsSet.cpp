@@ -8,8 +8,8 @@
 #include "components/DataFiles.h"
 #include "platform/MessageBox.h"
 
-const char* const EXPORT_PARAMS_OPEN_ERROR_TEXT = "Error opening 'ExportParams' table for reading.";
-const char* const EXPORT_PARAMS_OPEN_ERROR_CAPTION = "Convert Data";
+const char* const kExportParamsOpenErrorText = "Error opening 'ExportParams' table for reading.";
+const char* const kExportParamsOpenErrorCaption = "Convert Data";
 
 namespace {
 
@@ -138,8 +138,8 @@ bool LoadExportParams(CExportParamList& list, CExportParamsLoadReport* pReport,
         if (report.m_strOpenError.empty()) {
             report.m_strOpenError = "The table could not be opened.";
         }
-        ShowMessageBox(EXPORT_PARAMS_OPEN_ERROR_TEXT, EXPORT_PARAMS_OPEN_ERROR_CAPTION,
-                       MSGBOX_BUTTONS_OK, MSGBOX_ICON_WARNING);
+        ShowMessageBox(kExportParamsOpenErrorText, kExportParamsOpenErrorCaption, MSGBOX_BUTTONS_OK,
+                       MSGBOX_ICON_WARNING);
         if (pReport) {
             *pReport = std::move(report);
         }

@@ -6,21 +6,21 @@
 #include <array>
 #include <string>
 
-inline constexpr const char* REFERENCE_NAME_MESSAGE_INDEX = "Message Index";
-inline constexpr const char* REFERENCE_NAME_SLOW = "UE Time Stamp (Slow)";
-inline constexpr const char* REFERENCE_NAME_FAST = "UE Time Stamp (Fast)";
-inline constexpr const char* REFERENCE_NAME_MARROQ = "UE Time Stamp (Marroq)";
-inline constexpr const char* REFERENCE_NAME_TICKS = "UE Time Stamp (Ticks)";
-inline constexpr const char* REFERENCE_NAME_SFN = "SFN (Diag Counter)";
+inline constexpr const char* kReferenceNameMessageIndex = "Message Index";
+inline constexpr const char* kReferenceNameSlow = "UE Time Stamp (Slow)";
+inline constexpr const char* kReferenceNameFast = "UE Time Stamp (Fast)";
+inline constexpr const char* kReferenceNameMarroq = "UE Time Stamp (Marroq)";
+inline constexpr const char* kReferenceNameTicks = "UE Time Stamp (Ticks)";
+inline constexpr const char* kReferenceNameSfn = "SFN (Diag Counter)";
 
-inline constexpr std::array<const char*, 6> REFERENCE_NAMES = {
-    REFERENCE_NAME_MESSAGE_INDEX, REFERENCE_NAME_SLOW,  REFERENCE_NAME_FAST,
-    REFERENCE_NAME_MARROQ,        REFERENCE_NAME_TICKS, REFERENCE_NAME_SFN};
+inline constexpr std::array<const char*, 6> kReferenceNames = {
+    kReferenceNameMessageIndex, kReferenceNameSlow,  kReferenceNameFast,
+    kReferenceNameMarroq,       kReferenceNameTicks, kReferenceNameSfn};
 
 // The names in double quotes, separated by ", ", for messages that list them.
 inline std::string ListReferenceNames() {
     std::string strList;
-    for (const char* pName : REFERENCE_NAMES) {
+    for (const char* pName : kReferenceNames) {
         strList += (strList.empty() ? "\"" : ", \"") + std::string(pName) + "\"";
     }
     return strList;

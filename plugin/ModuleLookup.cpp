@@ -9,7 +9,7 @@
 #include "platform/DynamicLibrary.h"
 #include "platform/MessageBox.h"
 
-const char* const MODULE_FILE_NAME = "libOstrell.so";
+const char* const kModuleFileName = "libOstrell.so";
 
 namespace {
 

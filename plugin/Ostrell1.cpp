@@ -39,7 +39,7 @@ COstrell::COstrell(CViewer* pViewer)
     InstallQtPresentersWhereMissing();
     m_job.SetObserver(&m_donePoster);
 
-    LookUpModule(MODULE_FILE_NAME, __FILE__, __LINE__);
+    LookUpModule(kModuleFileName, __FILE__, __LINE__);
 
     setWindowIcon(LoadSmallIcon());
     setWindowTitle(QString::fromLatin1(kInitialTitle));

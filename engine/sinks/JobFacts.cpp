@@ -20,20 +20,20 @@ std::string FormatIsoCreationTime(const CLogSystemTime& time) {
 
 std::string GetReferenceChoiceName(std::int32_t nReferenceKind, std::int32_t nTimeFormat) {
     if (nReferenceKind == REF_MESSAGE_INDEX) {
-        return REFERENCE_NAME_MESSAGE_INDEX;
+        return kReferenceNameMessageIndex;
     }
     if (nReferenceKind == REF_SFN_DIAG) {
-        return REFERENCE_NAME_SFN;
+        return kReferenceNameSfn;
     }
     switch (nTimeFormat) {
         case TS_TESSALY_FAST:
-            return REFERENCE_NAME_FAST;
+            return kReferenceNameFast;
         case TS_TESSALY_SLOW:
-            return REFERENCE_NAME_SLOW;
+            return kReferenceNameSlow;
         case TS_MARROQ:
-            return REFERENCE_NAME_MARROQ;
+            return kReferenceNameMarroq;
         default:
-            return REFERENCE_NAME_TICKS;
+            return kReferenceNameTicks;
     }
 }
 

@@ -30,7 +30,7 @@
 namespace {
 
 const char* const kCaption = "Plot Parameters";
-constexpr int PROGRESS_INTERVAL_MS = 100;
+constexpr int kProgressIntervalMs = 100;
 
 std::string ToStd(const QString& text) {
     return text.toStdString();
@@ -86,7 +86,7 @@ std::string LimitText(std::uint32_t nValue, const CConversionJob& job, const CLi
 
 QStringList CPlotWindow::GetAxisNames() {
     QStringList names;
-    for (const char* pName : REFERENCE_NAMES) {
+    for (const char* pName : kReferenceNames) {
         names.append(QString::fromLatin1(pName));
     }
     return names;
@@ -162,7 +162,7 @@ void CPlotWindow::BuildControls() {
     pLayout->addWidget(pSplitter);
 
     m_pProgressTimer = new QTimer(this);
-    m_pProgressTimer->setInterval(PROGRESS_INTERVAL_MS);
+    m_pProgressTimer->setInterval(kProgressIntervalMs);
 
     connect(m_pAxis, &QComboBox::currentIndexChanged, this, &CPlotWindow::OnAxisChanged);
     connect(m_pStartBox, &QCheckBox::toggled, m_pStartEdit, &QWidget::setEnabled);

@@ -168,7 +168,7 @@ TEST(LoadExportParams, ChecksRunInOrderAndStopAtTheFirstFailure) {
     // The row of each case breaks several rules; the first in check order is reported.
     CTempDir dir;
     const std::string strPath = dir.File("order.sqlite");
-    ExecuteSql(strPath, std::string(CREATE_EXPORT_PARAMS_SQL) +
+    ExecuteSql(strPath, std::string(kCreateExportParamsSql) +
                             "INSERT INTO ExportParams VALUES "
                             "('A B', 'X Y', 'p1', 'f g', 'd l', NULL, NULL, ''),"
                             "('A__B', 'X Y', 'p2', 'f g', 'd l', NULL, NULL, ''),"
@@ -193,7 +193,7 @@ TEST(LoadExportParams, ChecksRunInOrderAndStopAtTheFirstFailure) {
 TEST(LoadExportParams, TrimsOnlyTheNameColumnsAndKeepsLabelsAsRead) {
     CTempDir dir;
     const std::string strPath = dir.File("labels.sqlite");
-    ExecuteSql(strPath, std::string(CREATE_EXPORT_PARAMS_SQL) +
+    ExecuteSql(strPath, std::string(kCreateExportParamsSql) +
                             "INSERT INTO ExportParams VALUES (' \tA__B__C\r\n', ' gki ', "
                             "'  Padded Label  ', '\vFmt\f', ' Lib ', NULL, NULL, ' Shown ');");
     const CLoad load = Load(strPath);
@@ -245,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LoadExportParams, ValueThatIsNoNumberRejectsOnlyItsRow) {
     CTempDir dir;
     const std::string strPath = dir.File("values.sqlite");
-    ExecuteSql(strPath, std::string(CREATE_EXPORT_PARAMS_SQL) +
+    ExecuteSql(strPath, std::string(kCreateExportParamsSql) +
                             "INSERT INTO ExportParams VALUES "
                             "('A__B__C', 'DIAG', 'first', '', '', 0, 1, 'G'),"
                             "('A__B__C', 'DIAG', 'bad', '', '', 'four', 1, 'G'),"
@@ -276,7 +276,7 @@ TEST(LoadExportParams, TableWithoutAColumnLoadsAsAnEmptyTable) {
 TEST(LoadExportParams, ReadFailurePartWayTakesBackTheRowsOfThisLoad) {
     CTempDir dir;
     const std::string strPath = dir.File("damaged.sqlite");
-    ExecuteSql(strPath, "PRAGMA page_size = 1024;" + std::string(CREATE_EXPORT_PARAMS_SQL) +
+    ExecuteSql(strPath, "PRAGMA page_size = 1024;" + std::string(kCreateExportParamsSql) +
                             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
                             "WHERE i < 200) INSERT INTO ExportParams SELECT 'A__B__C', 'DIAG', "
                             "'P' || i, '', '', 0, 1, printf('%.300c', 'x') FROM n;");

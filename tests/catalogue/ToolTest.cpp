@@ -236,7 +236,7 @@ TEST(CatalogueToolRoundTrip, ExportThenImportKeepsEveryCellAndTheLoadedList) {
 TEST(CatalogueToolRoundTrip, TextsThatLookLikeNullOrNeedQuotesSurvive) {
     CTempDir dir;
     const std::string strSource = dir.File("source.sqlite");
-    ExecuteSql(strSource, std::string(CREATE_EXPORT_PARAMS_SQL) +
+    ExecuteSql(strSource, std::string(kCreateExportParamsSql) +
                               "INSERT INTO ExportParams VALUES ('NULL', 'a,b', 'say \"hi\"', "
                               "'two' || char(10) || 'lines', ' ', NULL, -2147483648, ''),"
                               "(NULL, NULL, NULL, NULL, NULL, 2147483647, NULL, NULL);");
@@ -248,7 +248,7 @@ TEST(CatalogueToolRoundTrip, TextsThatLookLikeNullOrNeedQuotesSurvive) {
     const CCatalogueRows copy = ReadCatalogueTable(dir.File("copy.sqlite")).m_rows;
     ASSERT_EQ(copy.size(), original.size());
     for (std::size_t nRow = 0; nRow < copy.size(); ++nRow) {
-        for (std::size_t nColumn = 0; nColumn < CATALOGUE_COLUMN_COUNT; ++nColumn) {
+        for (std::size_t nColumn = 0; nColumn < kCatalogueColumnCount; ++nColumn) {
             EXPECT_EQ(copy[nRow].m_cells[nColumn].m_bNull, original[nRow].m_cells[nColumn].m_bNull);
             EXPECT_EQ(copy[nRow].m_cells[nColumn].m_strText,
                       original[nRow].m_cells[nColumn].m_strText);

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kPci = "Serving Cell Measurement\\Physical Cell Id";
-const char* const EARFCN = "Serving Cell Measurement\\EARFCN";
+const char* const kEarfcn = "Serving Cell Measurement\\EARFCN";
 
 std::vector<std::string> FilesIn(const std::string& strFolder) {
     std::vector<std::string> names;
@@ -198,7 +198,7 @@ TEST_F(ConvertTool, ABadMessageDictionaryIsBadInputAndNamesTheFile) {
 }
 
 TEST_F(ConvertTool, ConvertsOneLogToTheGivenFileAndAppendsOnTheNextRun) {
-    CToolResult result = Run({"--param", kPci, "--param", EARFCN, "--output", m_strCsv, m_strLog});
+    CToolResult result = Run({"--param", kPci, "--param", kEarfcn, "--output", m_strCsv, m_strLog});
     EXPECT_EQ(result.m_nStatus, 0) << result.m_strErr;
     EXPECT_NE(result.m_strErr.find("Conversion ended successfully -> " + m_strCsv),
               std::string::npos)
@@ -400,7 +400,7 @@ TEST_F(ConvertTool, SharedParameterNamesGetColumnsOfTheirOwn) {
     EXPECT_EQ(lines[6],
               R"c("Message Index","Cell (Serving A)","Cell (Serving B)","Cell (Serving A) (2)",)c"
               R"c("Quality")c");
-    // Physical Cell Id 49 (offset 0), EARFCN 1049 (offset 2), RSRP index 40 (offset 6).
+    // Physical Cell Id 49 (offset 0), kEarfcn 1049 (offset 2), RSRP index 40 (offset 6).
     EXPECT_EQ(lines[57], R"("49","49","1049","40","40")");
 }
 

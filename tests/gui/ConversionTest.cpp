@@ -246,7 +246,7 @@ void CConversionTest::ConversionCompletesAndOpensTheFileOnYes() {
     QCOMPARE(csv.m_references.first(), QStringLiteral("0"));
     QCOMPARE(csv.m_references.last(), QStringLiteral("299"));
     QCOMPARE(driver.Control<QProgressBar>(22008, "progressConversion")->value(),
-             CConversionProgress::PROGRESS_RANGE);
+             CConversionProgress::kProgressRange);
 }
 
 void CConversionTest::LimitsOfTheReferencePageReachTheJob() {
@@ -350,7 +350,7 @@ void CConversionTest::BreakStopsTheConversionAndKeepsTheRowsRead() {
     QCOMPARE(csv.m_references.size(), 50);
     QCOMPARE(csv.m_references.last(), QStringLiteral("49"));
     const int nProgress = driver.Control<QProgressBar>(22008, "progressConversion")->value();
-    QVERIFY2(nProgress < CConversionProgress::PROGRESS_RANGE,
+    QVERIFY2(nProgress < CConversionProgress::kProgressRange,
              qPrintable(QString::number(nProgress)));
 
     // The next conversion starts afresh although the stop event stayed set.
@@ -489,22 +489,22 @@ void CConversionTest::ProgressCoversReadingThenWritingAndRefreshEmptiesIt() {
 
     // The second phase is told in the status; the bar is past reading but not full.
     QTRY_COMPARE_WITH_TIMEOUT(driver.SummaryLabel("label22033"),
-                              QString::fromLatin1(SUMMARY_WRITING_TEXT), kConversionTimeoutMs);
-    QTest::qWait(3 * CConversionProgress::PROGRESS_INTERVAL_MS);
+                              QString::fromLatin1(kSummaryWritingText), kConversionTimeoutMs);
+    QTest::qWait(3 * CConversionProgress::kProgressIntervalMs);
     QCOMPARE(driver.Control<QPushButton>(22008, "button22032")->text(), QStringLiteral("Break"));
-    QVERIFY2(pBar->value() >= CConversionProgress::READING_RANGE &&
-                 pBar->value() < CConversionProgress::PROGRESS_RANGE,
+    QVERIFY2(pBar->value() >= CConversionProgress::kReadingRange &&
+                 pBar->value() < CConversionProgress::kProgressRange,
              qPrintable(QString::number(pBar->value())));
 
     // Reading the pipe lets the job end; only then is the bar full.
     bool bFullTooEarly = false;
     QVERIFY(pipe.ReadToEnd([&] {
-        bFullTooEarly = bFullTooEarly || pBar->value() == CConversionProgress::PROGRESS_RANGE;
+        bFullTooEarly = bFullTooEarly || pBar->value() == CConversionProgress::kProgressRange;
     }));
     QVERIFY(!bFullTooEarly);
     WaitForOutcome();
     QCOMPARE(driver.SummaryLabel("label22033"), QStringLiteral("Conversion completed"));
-    QCOMPARE(pBar->value(), CConversionProgress::PROGRESS_RANGE);
+    QCOMPARE(pBar->value(), CConversionProgress::kProgressRange);
     QVERIFY(pipe.Data().size() > (2 << 20));
     QVERIFY(pipe.Data().endsWith("\"299999\",\"119\"\r\n"));
 

@@ -312,7 +312,7 @@ void CExportWindowTest::EmptyCatalogueFailsTheCreation() {
 }
 
 void CExportWindowTest::ModuleFindsItselfAndReportsAMissingModule() {
-    QVERIFY(LookUpModule(MODULE_FILE_NAME, __FILE__, __LINE__));
+    QVERIFY(LookUpModule(kModuleFileName, __FILE__, __LINE__));
     QVERIFY(m_pMessages->Shown().empty());
 
     QVERIFY(!LookUpModule("libOstrellElsewhere.so", "Ostrell1.cpp", 42));

@@ -133,7 +133,7 @@ void CPageTextsTest::NoTextIsCutWithoutTheCondensedFont() {
              qPrintable(CutTexts(driver.Page(22008)).join(QStringLiteral("; "))));
     auto* pStatus = driver.Control<QLabel>(22008, "label22033");
     QStringList statuses = {QStringLiteral("Converting..."),
-                            QString::fromLatin1(SUMMARY_WRITING_TEXT)};
+                            QString::fromLatin1(kSummaryWritingText)};
     for (std::int32_t nCode : {CONVERT_OK, CONVERT_ERRORS, CONVERT_STOPPED}) {
         statuses.append(QString::fromLatin1(CSummaryPageModel::GetOutcomeStatus(nCode)));
     }
@@ -142,10 +142,10 @@ void CPageTextsTest::NoTextIsCutWithoutTheCondensedFont() {
                  qPrintable(status));
     }
     auto* pCancel = driver.Control<QPushButton>(22008, "button22032");
-    pCancel->setText(QString::fromLatin1(SUMMARY_BREAK_TEXT));
+    pCancel->setText(QString::fromLatin1(kSummaryBreakText));
     QVERIFY2(CutTexts(driver.Page(22008)).isEmpty(),
              qPrintable(CutTexts(driver.Page(22008)).join(QStringLiteral("; "))));
-    pCancel->setText(QString::fromLatin1(SUMMARY_CANCEL_TEXT));
+    pCancel->setText(QString::fromLatin1(kSummaryCancelText));
 }
 
 void CPageTextsTest::LongNamesAreShownWholeInTheTreeAndTheSummary() {

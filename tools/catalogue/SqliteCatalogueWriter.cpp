@@ -86,7 +86,7 @@ class CSqliteFile {
             FailOnSqlite();
         }
         sqlite3_reset(m_pInsert);
-        for (std::size_t nColumn = 0; nColumn < CATALOGUE_COLUMN_COUNT; ++nColumn) {
+        for (std::size_t nColumn = 0; nColumn < kCatalogueColumnCount; ++nColumn) {
             const CCatalogueCell& cell = row.m_cells[nColumn];
             const int nParameter = static_cast<int>(nColumn + 1);
             std::int32_t nValue = 0;
@@ -95,7 +95,7 @@ class CSqliteFile {
                 nResult = sqlite3_bind_null(m_pInsert, nParameter);
             } else if (IsCatalogueIntegerColumn(nColumn)) {
                 if (!ParseCatalogueInteger(cell.m_strText, nValue)) {
-                    Fail(m_strTarget, std::string(CATALOGUE_COLUMNS[nColumn]) + " '" +
+                    Fail(m_strTarget, std::string(kCatalogueColumns[nColumn]) + " '" +
                                           cell.m_strText + "' is not a whole number.");
                 }
                 nResult = sqlite3_bind_int(m_pInsert, nParameter, nValue);

@@ -28,16 +28,16 @@ std::string FooterReferences() {
     auto row = [](const std::string& strNames, const char* pForm) {
         return "    " + strNames + std::string(32 - strNames.size(), ' ') + pForm + "\n";
     };
-    return "Reference and limits:\n  NAME is one of " + quoted(REFERENCE_NAME_MESSAGE_INDEX) +
-           " (the default), " + quoted(REFERENCE_NAME_SLOW) + ",\n  " +
-           quoted(REFERENCE_NAME_FAST) + ", " + quoted(REFERENCE_NAME_MARROQ) + ", " +
-           quoted(REFERENCE_NAME_TICKS) + ",\n  " + quoted(REFERENCE_NAME_SFN) +
+    return "Reference and limits:\n  NAME is one of " + quoted(kReferenceNameMessageIndex) +
+           " (the default), " + quoted(kReferenceNameSlow) + ",\n  " + quoted(kReferenceNameFast) +
+           ", " + quoted(kReferenceNameMarroq) + ", " + quoted(kReferenceNameTicks) + ",\n  " +
+           quoted(kReferenceNameSfn) +
            ". TEXT is the whole text the limit field of the wizard shows:\n" +
-           row(REFERENCE_NAME_MESSAGE_INDEX + std::string(", Ticks"), "decimal digits, e.g. 42") +
-           row(REFERENCE_NAME_SLOW, "mm:ss.mmm.uuu, e.g. 00:01.250.000") +
-           row(REFERENCE_NAME_FAST + std::string(", (Marroq)"),
+           row(kReferenceNameMessageIndex + std::string(", Ticks"), "decimal digits, e.g. 42") +
+           row(kReferenceNameSlow, "mm:ss.mmm.uuu, e.g. 00:01.250.000") +
+           row(kReferenceNameFast + std::string(", (Marroq)"),
                "mm:ss.mmm.uuu.t, e.g. 00:01.250.000.0") +
-           row(REFERENCE_NAME_SFN, "0x and four hexadecimal digits, e.g. 0x00ff");
+           row(kReferenceNameSfn, "0x and four hexadecimal digits, e.g. 0x00ff");
 }
 
 const char* const kFooterRest =

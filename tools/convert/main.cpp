@@ -156,8 +156,7 @@ int Convert(const CConvertOptions& options, CToolMessages& messages) {
     }
     if (!options.m_strSaveSettings.empty()) {
         if (!SaveSettings(options.m_strSaveSettings, wizard)) {
-            messages.Error(std::string(SETTINGS_SAVE_ERROR_TEXT) + ": " +
-                           options.m_strSaveSettings);
+            messages.Error(std::string(kSettingsSaveErrorText) + ": " + options.m_strSaveSettings);
             return CONVERT_EXIT_ERRORS;
         }
         if (options.m_logs.empty()) {

@@ -51,8 +51,8 @@ std::string CLogRecordIndex::GetError() const {
 void CLogRecordIndex::GetCheckpoint(std::uint64_t nRecord, std::uint64_t& nFirstRecord,
                                     std::uint64_t& nPosition) const {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const std::uint64_t nCheckpoint = nRecord / CHECKPOINT_STRIDE;
-    nFirstRecord = nCheckpoint * CHECKPOINT_STRIDE;
+    const std::uint64_t nCheckpoint = nRecord / kCheckpointStride;
+    nFirstRecord = nCheckpoint * kCheckpointStride;
     nPosition = nCheckpoint < m_checkpoints.size() ? m_checkpoints[nCheckpoint] : 0;
 }
 
@@ -76,7 +76,7 @@ void CLogRecordIndex::Scan(std::string strPath) {
                 strError = error.what();
                 break;
             }
-            if (nCount % CHECKPOINT_STRIDE == 0) {
+            if (nCount % kCheckpointStride == 0) {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_checkpoints.push_back(nPosition);
             }

@@ -57,7 +57,7 @@ void CLogTableModel::TakeNewRecords() {
         m_nRows = nCount;
         // A stride read short while it was still being indexed is read again.
         m_strides.remove_if([](const CStride& stride) {
-            return stride.m_rows.size() < CLogRecordIndex::CHECKPOINT_STRIDE;
+            return stride.m_rows.size() < CLogRecordIndex::kCheckpointStride;
         });
         endInsertRows();
     }
@@ -106,7 +106,7 @@ QVariant CLogTableModel::headerData(int nSection, Qt::Orientation nOrientation, 
 }
 
 const CRecordDescription* CLogTableModel::FindRow(std::uint64_t nRecord) const {
-    const std::uint64_t nFirst = nRecord - nRecord % CLogRecordIndex::CHECKPOINT_STRIDE;
+    const std::uint64_t nFirst = nRecord - nRecord % CLogRecordIndex::kCheckpointStride;
     const CStride* pStride = ReadStride(nFirst);
     if (!pStride || nRecord - nFirst >= pStride->m_rows.size()) {
         return nullptr;
@@ -130,7 +130,7 @@ const CLogTableModel::CStride* CLogTableModel::ReadStride(std::uint64_t nFirstRe
     CStride stride;
     stride.m_nFirstRecord = nFirstRecord;
     const std::uint64_t nWanted =
-        std::min<std::uint64_t>(CLogRecordIndex::CHECKPOINT_STRIDE, m_nRows - nFirstRecord);
+        std::min<std::uint64_t>(CLogRecordIndex::kCheckpointStride, m_nRows - nFirstRecord);
     try {
         m_pFile->Seek(static_cast<std::int64_t>(nPosition), LOG_SEEK_BEGIN);
         CLogMessage message;

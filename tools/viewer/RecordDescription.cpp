@@ -107,7 +107,7 @@ QString DataBytes(const CLogMessage& message) {
     if (!message.m_pData || message.m_nDataLength <= 0) {
         return QString();
     }
-    const int nShown = std::min<std::int32_t>(message.m_nDataLength, RECORD_DATA_BYTES_SHOWN);
+    const int nShown = std::min<std::int32_t>(message.m_nDataLength, kRecordDataBytesShown);
     QString text;
     for (int i = 0; i < nShown; ++i) {
         if (i > 0) {

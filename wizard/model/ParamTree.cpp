@@ -2,7 +2,7 @@
 
 namespace {
 
-const std::string EMPTY_TEXT;
+const std::string kEmptyText;
 const char* const kRootText = "All";
 
 // Whether any leaf, and whether every leaf, at or below an item is checked.
@@ -21,7 +21,7 @@ void ScanLeaves(const CParamTreeItem* pItem, const CParamTree& tree, bool& bAny,
 }  // namespace
 
 const std::string& CParamTreeItem::GetParentText() const {
-    return m_pParent ? m_pParent->m_strText : EMPTY_TEXT;
+    return m_pParent ? m_pParent->m_strText : kEmptyText;
 }
 
 void CParamTree::DeleteAllItems() {

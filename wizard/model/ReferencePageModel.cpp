@@ -6,7 +6,7 @@
 #include "wizard/model/JobAssembly.h"
 #include "wizard/model/LimitText.h"
 
-const char* const LIMIT_TEXT_NONE = "None";
+const char* const kLimitTextNone = "None";
 
 namespace {
 
@@ -59,7 +59,7 @@ CReferencePageModel::CReferencePageModel() = default;
 std::string CReferencePageModel::GetReferenceName(std::int32_t nChoice, std::int32_t nFormat) {
     switch (nChoice) {
         case REFERENCE_CHOICE_MESSAGE_INDEX:
-            return REFERENCE_NAME_MESSAGE_INDEX;
+            return kReferenceNameMessageIndex;
         case REFERENCE_CHOICE_UE_TIME_STAMP: {
             std::string strName = kTimeStampPrefix;
             if (IsInRange(nFormat, FORMAT_ITEM_COUNT)) {
@@ -68,7 +68,7 @@ std::string CReferencePageModel::GetReferenceName(std::int32_t nChoice, std::int
             return strName;
         }
         case REFERENCE_CHOICE_SFN_DIAG:
-            return REFERENCE_NAME_SFN;
+            return kReferenceNameSfn;
         default:
             return std::string();
     }
@@ -115,11 +115,11 @@ std::string CReferencePageModel::GetReferenceName() const {
 }
 
 std::string CReferencePageModel::GetStartText() const {
-    return m_bSetStartPoint ? m_editStart.GetText() : std::string(LIMIT_TEXT_NONE);
+    return m_bSetStartPoint ? m_editStart.GetText() : std::string(kLimitTextNone);
 }
 
 std::string CReferencePageModel::GetEndText() const {
-    return m_bSetEndPoint ? m_editEnd.GetText() : std::string(LIMIT_TEXT_NONE);
+    return m_bSetEndPoint ? m_editEnd.GetText() : std::string(kLimitTextNone);
 }
 
 // ---- User actions ----
@@ -180,9 +180,8 @@ bool CReferencePageModel::Validate(LimitFocus* pFocus) {
     }
     ReadControls();
     const std::string strName = GetReferenceName();
-    const bool bDecimal =
-        strName == REFERENCE_NAME_MESSAGE_INDEX || strName == REFERENCE_NAME_TICKS;
-    const bool bHex = strName == REFERENCE_NAME_SFN;
+    const bool bDecimal = strName == kReferenceNameMessageIndex || strName == kReferenceNameTicks;
+    const bool bHex = strName == kReferenceNameSfn;
     // The units the job assembly will convert the limits into.
     const std::int32_t nKind = GetReferenceKindFromName(strName);
     const std::int32_t nFormat = GetTimeFormatFromName(strName);
@@ -285,16 +284,16 @@ bool CReferencePageModel::IsHexText(const std::string& strText) {
 
 bool CReferencePageModel::CheckLimitOrder() const {
     const std::string strName = GetReferenceName();
-    if (strName == REFERENCE_NAME_MESSAGE_INDEX || strName == REFERENCE_NAME_TICKS) {
+    if (strName == kReferenceNameMessageIndex || strName == kReferenceNameTicks) {
         return CompareDecimalLimits(m_editStart.GetText(), m_editEnd.GetText());
     }
-    if (strName == REFERENCE_NAME_SLOW) {
+    if (strName == kReferenceNameSlow) {
         return CompareTimeLimits(GetStartText(), GetEndText(), 4);
     }
-    if (strName == REFERENCE_NAME_FAST || strName == REFERENCE_NAME_MARROQ) {
+    if (strName == kReferenceNameFast || strName == kReferenceNameMarroq) {
         return CompareTimeLimits(GetStartText(), GetEndText(), 5);
     }
-    if (strName == REFERENCE_NAME_SFN) {
+    if (strName == kReferenceNameSfn) {
         return CompareHexLimits(m_editStart.GetText(), m_editEnd.GetText());
     }
     return false;

@@ -46,7 +46,7 @@ enum LimitFocus {
 };
 
 // The text of a limit that is off (the reference names are in engine/ReferenceNames.h).
-extern const char* const LIMIT_TEXT_NONE;  // "None"
+extern const char* const kLimitTextNone;  // "None"
 
 class IReferencePageListener {
   public:

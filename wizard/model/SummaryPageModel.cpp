@@ -6,9 +6,9 @@
 #include "platform/ShellOpen.h"
 #include "wizard/model/WizardModel.h"
 
-const char* const SUMMARY_CANCEL_TEXT = "Cancel";
-const char* const SUMMARY_BREAK_TEXT = "Break";
-const char* const SUMMARY_WRITING_TEXT = "Converting... writing the CSV file";
+const char* const kSummaryCancelText = "Cancel";
+const char* const kSummaryBreakText = "Break";
+const char* const kSummaryWritingText = "Converting... writing the CSV file";
 
 namespace {
 
@@ -53,7 +53,7 @@ const char* CSummaryPageModel::GetOutcomeMessage(std::int32_t nCode) {
 }
 
 CSummaryPageModel::CSummaryPageModel(CWizardModel& wizard)
-    : m_wizard(wizard), m_strCancelText(SUMMARY_CANCEL_TEXT) {}
+    : m_wizard(wizard), m_strCancelText(kSummaryCancelText) {}
 
 void CSummaryPageModel::Refresh() {
     ++m_nRefreshCount;
@@ -107,7 +107,7 @@ bool CSummaryPageModel::OnConvert() {
         return false;
     }
     EnableRunButtons(false);
-    m_strCancelText = SUMMARY_BREAK_TEXT;
+    m_strCancelText = kSummaryBreakText;
     SetStatus(kConvertingStatus);
     m_wizard.AssembleJob(*m_pJob);
     // A job that cannot open its log keeps the output names it holds; without these lines
@@ -120,7 +120,7 @@ bool CSummaryPageModel::OnConvert() {
 }
 
 void CSummaryPageModel::OnCancel() {
-    if (m_strCancelText == SUMMARY_BREAK_TEXT) {
+    if (m_strCancelText == kSummaryBreakText) {
         if (m_pJob) {
             m_pJob->RequestStop();
         }
@@ -134,7 +134,7 @@ void CSummaryPageModel::OnCancel() {
 void CSummaryPageModel::OnConversionEnded(std::int32_t nCode) {
     m_bRunButtonsEnabled = true;
     m_bCancelEnabled = true;
-    m_strCancelText = SUMMARY_CANCEL_TEXT;
+    m_strCancelText = kSummaryCancelText;
     const COutcome* pOutcome = FindOutcome(nCode);
     // The status is on show before the message.
     SetStatus(pOutcome ? pOutcome->pszStatus : "");

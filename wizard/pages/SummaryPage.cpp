@@ -111,7 +111,7 @@ void CSummaryPage::ShowModel() {
     m_pUi->label22025->setText(ToQString(model.GetEndPointText()));
     // While the job writes its file the status says so.
     m_pUi->label22033->setText(model.IsRunning() && m_pProgress->IsWriting()
-                                   ? QString::fromLatin1(SUMMARY_WRITING_TEXT)
+                                   ? QString::fromLatin1(kSummaryWritingText)
                                    : ToQString(model.GetStatusText()));
 
     const bool bRunButtons = model.IsRunButtonsEnabled();

@@ -30,7 +30,7 @@ bool CheckLimitText(const CLimitField& field, const std::string& strOption,
 bool ApplyTextChoice(const CTextChoice& choice, CWizardModel& wizard, std::string& strError) {
     if (!choice.m_strSettingsFile.empty()) {
         if (!LoadSettingsOrReset(choice.m_strSettingsFile, wizard)) {
-            strError = std::string(SETTINGS_LOAD_ERROR_TEXT) + ": " + choice.m_strSettingsFile;
+            strError = std::string(kSettingsLoadErrorText) + ": " + choice.m_strSettingsFile;
             return false;
         }
         return true;
