@@ -400,7 +400,7 @@ TEST_F(ConvertTool, SharedParameterNamesGetColumnsOfTheirOwn) {
     EXPECT_EQ(lines[6],
               R"c("Message Index","Cell (Serving A)","Cell (Serving B)","Cell (Serving A) (2)",)c"
               R"c("Quality")c");
-    // Physical Cell Id 49 (offset 0), kEarfcn 1049 (offset 2), RSRP index 40 (offset 6).
+    // Physical Cell Id 49 (offset 0), EARFCN 1049 (offset 2), RSRP index 40 (offset 6).
     EXPECT_EQ(lines[57], R"("49","49","1049","40","40")");
 }
 
