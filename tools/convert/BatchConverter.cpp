@@ -99,6 +99,9 @@ struct CBatchState {
     std::atomic<std::size_t> nNext{0};
     std::atomic<unsigned> nWorkersLeft{0};
     std::mutex modelMutex;
+    // Told when the last worker ends, so that the watcher does not wait out its interval.
+    std::mutex endMutex;
+    std::condition_variable allEnded;
 };
 
 }  // namespace
@@ -131,7 +134,10 @@ void CBatchConverter::Run(std::vector<CLogRun>& runs) {
                     m_tasks[n]->Convert(m_wizard, state.modelMutex, nWorkers > 1);
                 }
             }
-            state.nWorkersLeft.fetch_sub(1);
+            if (state.nWorkersLeft.fetch_sub(1) == 1) {
+                std::lock_guard<std::mutex> lock(state.endMutex);
+                state.allEnded.notify_all();
+            }
         });
     }
 
@@ -176,7 +182,9 @@ void CBatchConverter::Run(std::vector<CLogRun>& runs) {
             }
             m_messages.Progress(strLine);
         }
-        std::this_thread::sleep_for(WATCH_INTERVAL);
+        std::unique_lock<std::mutex> lock(state.endMutex);
+        state.allEnded.wait_for(lock, WATCH_INTERVAL,
+                                [&state] { return state.nWorkersLeft.load() == 0; });
     }
     for (std::thread& worker : workers) {
         worker.join();
