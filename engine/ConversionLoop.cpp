@@ -268,5 +268,7 @@ void CConversionJob::RunConversion() {
         log.Close();
     }
     m_bLogOpen = 0;
+    // The stages are done: the next job may have their threads.
+    stageThreads.Release();
     PostConvertDone(nResult);
 }

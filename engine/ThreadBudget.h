@@ -36,11 +36,16 @@ class CThreadLease {
   public:
     CThreadLease(CThreadBudget& budget, unsigned nWanted)
         : m_budget(budget), m_nThreads(budget.Take(nWanted)) {}
-    ~CThreadLease() { m_budget.Give(m_nThreads); }
+    ~CThreadLease() { Release(); }
     CThreadLease(const CThreadLease&) = delete;
     CThreadLease& operator=(const CThreadLease&) = delete;
 
     unsigned GetCount() const { return m_nThreads; }
+    // Gives the threads back before the lease ends.
+    void Release() {
+        m_budget.Give(m_nThreads);
+        m_nThreads = 0;
+    }
 
   private:
     CThreadBudget& m_budget;

@@ -19,6 +19,9 @@ TEST(ThreadBudget, LeasesTakeWhatIsLeftAndGiveItBack) {
         EXPECT_EQ(second.GetCount(), 1u);
         EXPECT_EQ(third.GetCount(), 0u);
         EXPECT_EQ(budget.GetAvailable(), 0u);
+        first.Release();
+        EXPECT_EQ(first.GetCount(), 0u);
+        EXPECT_EQ(budget.GetAvailable(), 2u);
     }
     EXPECT_EQ(budget.GetAvailable(), 3u);
 }
