@@ -177,8 +177,9 @@ int Convert(const CConvertOptions& options, CToolMessages& messages) {
     std::string strOutputFile = options.m_strOutputFile;
     if (IsStandardOutput(strOutputFile)) {
         if (options.m_format.IsTidyCsv() || options.m_format.IsSqlite()) {
-            messages.Error("-o - writes the default CSV only; give --dialect tidy and --format "
-                           "sqlite a file or a folder");
+            messages.Error(
+                "-o - writes the default CSV only; give --dialect tidy and --format "
+                "sqlite a file or a folder");
             return CONVERT_EXIT_BAD_INPUT;
         }
         if (!standardOutput.Create(options.m_strTempFolder, strError)) {
@@ -189,8 +190,8 @@ int Convert(const CConvertOptions& options, CToolMessages& messages) {
     }
     const std::time_t nNow = std::time(nullptr);
     COutputPlan plan;
-    if (!PlanOutputs(options.m_logs, strOutputFile, options.m_strOutputFolder, strAppFolder,
-                     nNow, plan, strError)) {
+    if (!PlanOutputs(options.m_logs, strOutputFile, options.m_strOutputFolder, strAppFolder, nNow,
+                     plan, strError)) {
         messages.Error(strError);
         return CONVERT_EXIT_BAD_INPUT;
     }
