@@ -529,7 +529,10 @@ TEST_F(ConvertTool, MissingFormattersAreWarnedAboutAndTheTableIsCounted) {
     ASSERT_EQ(result.m_nStatus, 0) << result.m_strErr;
     const std::string strWarning =
         ": warning: the formatting function NoFunction of the library NoSuchLibrary could not "
-        "be loaded; these columns stay empty: \"Lost A\", \"Lost B\"\n";
+        "be loaded (" +
+        m_app.Path() +
+        "/DB/NoSuchLibrary.dll: No such file or directory); "
+        "these columns stay empty: \"Lost A\", \"Lost B\"\n";
     EXPECT_NE(result.m_strErr.find("ostrell-convert: " + m_strLog + strWarning), std::string::npos)
         << result.m_strErr;
     EXPECT_NE(result.m_strErr.find("ostrell-convert: " + strOther + strWarning), std::string::npos);
@@ -550,5 +553,8 @@ TEST_F(ConvertTool, MissingFormattersAreWarnedAboutAndTheTableIsCounted) {
     EXPECT_EQ(result.m_strErr,
               "ostrell-convert: " + m_strLog +
                   ": warning: the formatting function NoFunction of the library NoSuchLibrary "
-                  "could not be loaded; this column stays empty: \"Lost A\"\n");
+                  "could not be loaded (" +
+                  m_app.Path() +
+                  "/DB/NoSuchLibrary.dll: No such file "
+                  "or directory); this column stays empty: \"Lost A\"\n");
 }
