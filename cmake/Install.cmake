@@ -19,6 +19,9 @@ if(TARGET ostrell-bench)
     list(APPEND OSTRELL_INSTALLED_TOOLS ostrell-bench)
 endif()
 install(TARGETS ${OSTRELL_INSTALLED_TOOLS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET ostrell-plot)
+    install(TARGETS ostrell-plot RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 if(TARGET ostrell-viewer)
     set_target_properties(ostrell-viewer PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
     install(TARGETS ostrell-viewer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -58,7 +61,8 @@ install(FILES ${CMAKE_BINARY_DIR}/OstrellFormatterConfig.cmake
         DESTINATION ${OSTRELL_CMAKE_PACKAGE_DIR})
 
 # Manual pages (written by hand in docs/man) and the completion of ostrell-convert.
-set(OSTRELL_MAN_PAGES ostrell-convert ostrell-catalogue ostrell-loggen ostrell-bench ostrell-viewer)
+set(OSTRELL_MAN_PAGES ostrell-convert ostrell-catalogue ostrell-loggen ostrell-bench ostrell-viewer
+    ostrell-plot)
 list(TRANSFORM OSTRELL_MAN_PAGES PREPEND ${CMAKE_SOURCE_DIR}/docs/man/)
 list(TRANSFORM OSTRELL_MAN_PAGES APPEND .1)
 install(FILES ${OSTRELL_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
@@ -83,6 +87,18 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # and the window framework's platform plugins, which the viewer loads rather than links.
 if(TARGET ostrell-viewer)
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+endif()
+# The Python module needs the system's Python 3 (Debian 12's 3.11, which it is built for);
+# pandas makes its tables DataFrames and Dask spreads conversions over machines.
+if(TARGET _ostrell)
+    set(OSTRELL_PYTHON_DEPENDS
+        "python3 (>= ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}), python3 (<< ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}.99)")
+    if(CPACK_DEBIAN_PACKAGE_DEPENDS)
+        string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${OSTRELL_PYTHON_DEPENDS}")
+    else()
+        set(CPACK_DEBIAN_PACKAGE_DEPENDS "${OSTRELL_PYTHON_DEPENDS}")
+    endif()
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "python3-pandas, python3-distributed")
 endif()
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${OSTRELL_APP_DIR})
 include(CPack)

@@ -202,7 +202,13 @@ class CConversionJob {
         const CParamCandidates* pCandidates = nullptr;
         const std::uint8_t* pPayload = nullptr;
         std::int64_t nPayloadLength = -1;  // -1: the payload does not lie within the data
+        // Where in the candidates the parameter after the last one found stands, so that the
+        // next is found without a search.
+        std::size_t nNext = 0;
     };
+    // Finds the selected parameters a message of that kind carries and where its payload
+    // lies (once per message); false when it carries none, so that it needs no extraction.
+    bool LocateParams(const CLogMessage& message, MessageKind nKind, CMessageParams& located);
     // Each finds the next selected parameter after nPrevious (-1: from the first) that the
     // message carries, puts its values into the list and returns its position, or -1. The
     // calls for one message share one CMessageParams, empty before the first.
@@ -217,10 +223,13 @@ class CConversionJob {
                          CValueList& values);
     int Extract(MessageKind nKind, const CLogMessage& message, CMessageParams& located,
                 CValueList& values, int nPrevious);
-    int ExtractNextValues(const CMessageParams& located, CValueList& values, int nPrevious);
+    int ExtractNextValues(CMessageParams& located, CValueList& values, int nPrevious);
     // Extracts the values of every selected parameter that the message carries, as events
     // for placement.
     void ExtractMessage(const CLogMessage& message, MessageKind nKind, CPlacementEvents& events);
+    // The same for a message whose parameters LocateParams has found.
+    void ExtractMessage(const CLogMessage& message, MessageKind nKind, CMessageParams& located,
+                        CPlacementEvents& events);
 
     // ---- Reference values (the worker) ----
 

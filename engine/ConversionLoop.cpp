@@ -12,8 +12,8 @@
 #include "engine/ConversionJob.h"
 #include "engine/MessageBatch.h"
 #include "engine/ReferenceText.h"
+#include "engine/ThreadBudget.h"
 #include "platform/LittleEndian.h"
-#include "platform/UsableCores.h"
 
 namespace {
 // Logs from this size on are read ahead on a thread of their own.
@@ -112,11 +112,18 @@ void CConversionJob::ApplyPlacements(const CPlacementEvents& events) {
 
 void CConversionJob::ExtractMessage(const CLogMessage& message, MessageKind nKind,
                                     CPlacementEvents& events) {
+    CMessageParams located;
+    if (LocateParams(message, nKind, located)) {
+        ExtractMessage(message, nKind, located, events);
+    }
+}
+
+void CConversionJob::ExtractMessage(const CLogMessage& message, MessageKind nKind,
+                                    CMessageParams& located, CPlacementEvents& events) {
     // A message starts a row of its own only when its first parameter gives values; the
     // values of later parameters go from the current row on.
     bool bFirstCall = true;
     int nPrevious = -1;
-    CMessageParams located;
     while (bFirstCall || nPrevious >= 0) {
         m_work.m_extractedValues.Clear();
         nPrevious = Extract(nKind, message, located, m_work.m_extractedValues, nPrevious);
@@ -147,8 +154,11 @@ void CConversionJob::RunConversion() {
     // For all but small logs three threads share the work: this one reads the records and
     // picks the messages to convert, the next extracts their values, the last places them
     // into rows.
-    const unsigned nCores = GetUsableCores();
-    const bool bThreaded = nEnd >= m_nPlacementThreadBytes && nCores > 1;
+    // The two stages' threads come from the process's budget: on one core, or when other
+    // jobs hold the cores, the stages run on this thread instead.
+    CThreadLease stageThreads(CThreadBudget::ForProcess(), nEnd >= m_nPlacementThreadBytes ? 2 : 0);
+    const bool bThreaded = stageThreads.GetCount() >= 1;
+    const bool bExtractionThreaded = stageThreads.GetCount() >= 2;
     CChunkStage<CPlacementEvents> placement(
         [this](const CPlacementEvents& events) { ApplyPlacements(events); }, bThreaded);
     // Extraction is where the messages are converted: it tests the stop request before each
@@ -177,7 +187,10 @@ void CConversionJob::RunConversion() {
             }
             m_work.m_nProgressPosition.store(batch.GetEndPosition(), std::memory_order_relaxed);
         },
-        bThreaded && nCores > 2);
+        bExtractionThreaded);
+    // Without a thread of its own, extraction takes each message where the log's buffer
+    // holds it, with no copy.
+    const bool bExtractInLoop = !bExtractionThreaded;
     m_work.m_nProgressEnd.store(nEnd, std::memory_order_relaxed);
     try {
         m_pLogReader->Seek(4, LOG_SEEK_BEGIN);
@@ -209,14 +222,29 @@ void CConversionJob::RunConversion() {
         }
         try {
             log.ReadMessage(message);
+            // Only messages that carry a selected parameter go on to extraction.
+            MessageKind nKind = MSG_KIND_UNKNOWN;
+            CMessageParams located;
             if (message.m_pData && message.m_nDataLength > 0 && message.m_nRecordType == 1) {
-                const MessageKind nKind = ClassifyMessage(message);
-                if (nKind != MSG_KIND_UNKNOWN && PassesLimits(message, nKind)) {
-                    extraction.Current().Add(message, nKind);
+                nKind = ClassifyMessage(message);
+                if (nKind != MSG_KIND_UNKNOWN &&
+                    (!PassesLimits(message, nKind) || !LocateParams(message, nKind, located))) {
+                    nKind = MSG_KIND_UNKNOWN;
                 }
             }
-            extraction.Current().Cover(nPosition, log.GetPosition());
-            extraction.FlushIfFull();
+            if (bExtractInLoop) {
+                if (nKind != MSG_KIND_UNKNOWN) {
+                    ExtractMessage(message, nKind, located, placement.Current());
+                    placement.FlushIfFull();
+                }
+                m_work.m_nProgressPosition.store(log.GetPosition(), std::memory_order_relaxed);
+            } else {
+                if (nKind != MSG_KIND_UNKNOWN) {
+                    extraction.Current().Add(message, nKind);
+                }
+                extraction.Current().Cover(nPosition, log.GetPosition());
+                extraction.FlushIfFull();
+            }
         } catch (const std::exception& error) {
             // A damaged record (the reader's text names its byte position), or a formatting
             // function that failed: the rows so far are still written.
@@ -259,6 +287,8 @@ void CConversionJob::RunConversion() {
         log.Close();
     }
     m_bLogOpen = 0;
+    // The stages are done: the next job may have their threads.
+    stageThreads.Release();
     if (nResult == CONVERT_ERRORS && strReason.empty()) {
         strReason = "the conversion ended with an error";
     }

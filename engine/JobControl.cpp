@@ -1,5 +1,6 @@
-// Job control: starting a conversion of the host's current log (the log, the output file and
-// its header lines, the worker thread), stop requests, and waiting for the worker.
+// Job control: starting a conversion of the host's current log (the log, the output: the CSV
+// file opened and checked unless the owner set a sink, the sink's start, the worker thread),
+// stop requests, and waiting for the worker.
 #include <chrono>
 #include <ctime>
 #include <exception>

@@ -51,13 +51,63 @@ int CConversionJob::FindNextParam(const CParamCandidates* pCandidates, int nPrev
     return it == pCandidates->end() ? -1 : static_cast<int>(*it);
 }
 
+bool CConversionJob::LocateParams(const CLogMessage& message, MessageKind nKind,
+                                  CMessageParams& located) {
+    located.bLocated = true;
+    located.nNext = 0;
+    const std::uint8_t* pData = message.m_pData;
+    switch (nKind) {
+        case MSG_KIND_DIAG:
+            located.pCandidates = m_work.m_index.FindDiag(DiagKeyOf(pData));
+            located.pPayload = pData + kDiagPayloadOffset;
+            located.nPayloadLength = message.m_nDataLength - kDiagPayloadOffset;
+            break;
+        case MSG_KIND_DSP: {
+            located.pCandidates =
+                m_work.m_index.FindDsp(m_work.m_index.GetCarrier(DiagKeyOf(pData)),
+                                       LoadLe16(pData + kDspIdOffset) & kDspIdMask);
+            // A DSP length that runs past the data gives no parameter a value.
+            std::int64_t nPayload = LoadLe16(pData + kDspLengthOffset);
+            located.pPayload = pData + kDspPayloadOffset;
+            located.nPayloadLength =
+                kDspPayloadOffset + nPayload <= message.m_nDataLength ? nPayload : -1;
+            break;
+        }
+        case MSG_KIND_GKI: {
+            std::uint32_t nSignalId = 0;
+            std::int64_t nOffset = 0;
+            if (message.m_nFrameKind == LOG_FRAME_GKI_RECORD) {
+                nSignalId = m_decoder.GetGkiRecordId(pData[0], pData + kGkiRecordSignalWordOffset);
+                nOffset = GetGkiRecordPayloadOffset(m_work.m_index.GetSignalHeaderSize());
+            } else {
+                std::uint16_t nSubKind = LoadLe16(pData + kSubKindOffset);
+                nSignalId = m_decoder.GetGkiFrameId(nSubKind, pData + kGkiSignalOffset);
+                nOffset = GetGkiFramePayloadOffset(
+                    nSubKind,
+                    nSubKind == kSubKindGkiLong ? LoadLe32(pData + kGkiLongLengthOffset) : 0,
+                    m_work.m_index.GetSignalHeaderSize(), m_work.m_index.GetFrameHeaderSize(),
+                    m_work.m_index.GetPackingMode());
+            }
+            located.pCandidates = m_work.m_index.FindGki(nSignalId);
+            // A payload offset beyond the data gives no parameter a value.
+            bool bInside = nOffset >= 0 && nOffset <= message.m_nDataLength;
+            located.pPayload = bInside ? pData + nOffset : nullptr;
+            located.nPayloadLength = bInside ? message.m_nDataLength - nOffset : -1;
+            break;
+        }
+        default:
+            located.pCandidates = nullptr;
+            located.pPayload = nullptr;
+            located.nPayloadLength = -1;
+            break;
+    }
+    return located.pCandidates != nullptr;
+}
+
 int CConversionJob::ExtractDiagValues(const CLogMessage& message, CMessageParams& located,
                                       CValueList& values, int nPrevious) {
     if (!located.bLocated) {
-        located.bLocated = true;
-        located.pCandidates = m_work.m_index.FindDiag(DiagKeyOf(message.m_pData));
-        located.pPayload = message.m_pData + kDiagPayloadOffset;
-        located.nPayloadLength = message.m_nDataLength - kDiagPayloadOffset;
+        LocateParams(message, MSG_KIND_DIAG, located);
     }
     return ExtractNextValues(located, values, nPrevious);
 }
@@ -65,15 +115,7 @@ int CConversionJob::ExtractDiagValues(const CLogMessage& message, CMessageParams
 int CConversionJob::ExtractDspValues(const CLogMessage& message, CMessageParams& located,
                                      CValueList& values, int nPrevious) {
     if (!located.bLocated) {
-        const std::uint8_t* pData = message.m_pData;
-        located.bLocated = true;
-        located.pCandidates = m_work.m_index.FindDsp(m_work.m_index.GetCarrier(DiagKeyOf(pData)),
-                                                     LoadLe16(pData + kDspIdOffset) & kDspIdMask);
-        // A DSP length that runs past the data gives no parameter a value.
-        std::int64_t nPayload = LoadLe16(pData + kDspLengthOffset);
-        located.pPayload = pData + kDspPayloadOffset;
-        located.nPayloadLength =
-            kDspPayloadOffset + nPayload <= message.m_nDataLength ? nPayload : -1;
+        LocateParams(message, MSG_KIND_DSP, located);
     }
     return ExtractNextValues(located, values, nPrevious);
 }
@@ -81,34 +123,36 @@ int CConversionJob::ExtractDspValues(const CLogMessage& message, CMessageParams&
 int CConversionJob::ExtractGkiValues(const CLogMessage& message, CMessageParams& located,
                                      CValueList& values, int nPrevious) {
     if (!located.bLocated) {
-        const std::uint8_t* pData = message.m_pData;
-        std::uint32_t nSignalId = 0;
-        std::int64_t nOffset = 0;
-        if (message.m_nFrameKind == LOG_FRAME_GKI_RECORD) {
-            nSignalId = m_decoder.GetGkiRecordId(pData[0], pData + kGkiRecordSignalWordOffset);
-            nOffset = GetGkiRecordPayloadOffset(m_work.m_index.GetSignalHeaderSize());
-        } else {
-            std::uint16_t nSubKind = LoadLe16(pData + kSubKindOffset);
-            nSignalId = m_decoder.GetGkiFrameId(nSubKind, pData + kGkiSignalOffset);
-            nOffset = GetGkiFramePayloadOffset(
-                nSubKind, nSubKind == kSubKindGkiLong ? LoadLe32(pData + kGkiLongLengthOffset) : 0,
-                m_work.m_index.GetSignalHeaderSize(), m_work.m_index.GetFrameHeaderSize(),
-                m_work.m_index.GetPackingMode());
-        }
-        located.bLocated = true;
-        located.pCandidates = m_work.m_index.FindGki(nSignalId);
-        // A payload offset beyond the data gives no parameter a value.
-        bool bInside = nOffset >= 0 && nOffset <= message.m_nDataLength;
-        located.pPayload = bInside ? pData + nOffset : nullptr;
-        located.nPayloadLength = bInside ? message.m_nDataLength - nOffset : -1;
+        LocateParams(message, MSG_KIND_GKI, located);
     }
     return ExtractNextValues(located, values, nPrevious);
 }
 
-int CConversionJob::ExtractNextValues(const CMessageParams& located, CValueList& values,
-                                      int nPrevious) {
-    int nParam = FindNextParam(located.pCandidates, nPrevious);
-    if (nParam >= 0 && located.nPayloadLength >= 0) {
+int CConversionJob::ExtractNextValues(CMessageParams& located, CValueList& values, int nPrevious) {
+    const CParamCandidates* pCandidates = located.pCandidates;
+    if (!pCandidates) {
+        return -1;
+    }
+    // The parameters of a message are asked for in order, so the cursor stands at the next
+    // one; any other request is answered by halving.
+    std::size_t nAt = located.nNext;
+    const bool bInOrder =
+        nPrevious < 0 ? nAt == 0
+                      : nAt > 0 && (*pCandidates)[nAt - 1] == static_cast<std::uint32_t>(nPrevious);
+    if (!bInOrder) {
+        nAt = nPrevious < 0 ? 0
+                            : static_cast<std::size_t>(
+                                  std::upper_bound(pCandidates->begin(), pCandidates->end(),
+                                                   static_cast<std::uint32_t>(nPrevious)) -
+                                  pCandidates->begin());
+    }
+    if (nAt >= pCandidates->size()) {
+        located.nNext = nAt;
+        return -1;
+    }
+    located.nNext = nAt + 1;
+    const int nParam = static_cast<int>((*pCandidates)[nAt]);
+    if (located.nPayloadLength >= 0) {
         ReadParamValues(located.pPayload, located.nPayloadLength, nParam, values);
     }
     return nParam;

@@ -54,7 +54,7 @@ const char* GetMessageKindName(std::int32_t nMessageKind) {
 const char* GetOutcomeName(ConversionResult nResult) {
     switch (nResult) {
         case CONVERT_OK:
-            return "completed";
+            return "converted";
         case CONVERT_STOPPED:
             return "stopped";
         default:

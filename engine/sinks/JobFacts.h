@@ -19,7 +19,7 @@ std::string FormatLimitText(std::uint32_t nValue, std::int32_t nReferenceKind,
                             std::int32_t nTimeFormat);
 // "DIAG", "GKI", "DSP" or "unknown".
 const char* GetMessageKindName(std::int32_t nMessageKind);
-// "completed", "errors" or "stopped".
+// "converted", "errors" or "stopped": the words of every summary and description.
 const char* GetOutcomeName(ConversionResult nResult);
 // The log's file name without a ".qlg" ending.
 std::string GetLogFileStem(const std::string& strLogFileName);

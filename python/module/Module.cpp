@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/ConversionJob.h"
+#include "engine/sinks/JobFacts.h"
 #include "python/module/JobPreparation.h"
 #include "python/module/JobRun.h"
 #include "python/module/ModuleCall.h"
@@ -28,14 +29,7 @@ using OptionalText = std::optional<std::string>;
 PyObject* g_pChoiceError = nullptr;
 
 const char* OutcomeWord(ConversionResult nResult) {
-    switch (nResult) {
-        case CONVERT_OK:
-            return "ok";
-        case CONVERT_STOPPED:
-            return "stopped";
-        default:
-            return "errors";
-    }
+    return GetOutcomeName(nResult);
 }
 
 CTextChoice MakeChoice(const std::vector<std::string>& params, const OptionalText& settings,

@@ -1,5 +1,7 @@
 #include "python/module/ModuleCall.h"
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -20,6 +22,27 @@ std::unique_lock<std::mutex> TakeTurn() {
     return std::unique_lock<std::mutex>(g_turnMutex);
 }
 
+// The data of an installed module: it lies in <prefix>/lib/python3*/dist-packages/ostrell/,
+// the application folder in <prefix>/share/ostrell. Empty when the module is not installed so.
+std::string FindInstalledAppFolder() {
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<void*>(&FindInstalledAppFolder), &info) == 0 || !info.dli_fname) {
+        return std::string();
+    }
+    std::error_code error;
+    std::filesystem::path module = std::filesystem::canonical(info.dli_fname, error);
+    if (error) {
+        return std::string();
+    }
+    // .../lib/python3[.x]/dist-packages/ostrell/_ostrell*.so
+    std::filesystem::path prefix = module.parent_path().parent_path().parent_path().parent_path();
+    if (prefix.filename() != "lib") {
+        return std::string();
+    }
+    std::filesystem::path data = prefix.parent_path() / "share" / "ostrell";
+    return std::filesystem::is_directory(data / "DB", error) ? data.string() : std::string();
+}
+
 std::string ChooseAppFolder(const std::optional<std::string>& appFolder) {
     if (appFolder) {
         return *appFolder;
@@ -27,7 +50,10 @@ std::string ChooseAppFolder(const std::optional<std::string>& appFolder) {
     if (const char* pszHome = std::getenv("OSTRELL_HOME"); pszHome && *pszHome) {
         return pszHome;
     }
-    return OSTRELL_PYTHON_APP_DIR;
+    if (*OSTRELL_PYTHON_APP_DIR) {
+        return OSTRELL_PYTHON_APP_DIR;
+    }
+    return FindInstalledAppFolder();
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ def convert(log, params=None, settings=None, reference=None, start=None, end=Non
     table = None
     if raw["columns"] is not None:
         table = _make_table(pandas, raw["columns"], raw["rows"], _make_attrs(raw))
-    if raw["outcome"] != "ok":
+    if raw["outcome"] != "converted":
         error = ConversionError(raw["reason"])
         error.reason = raw["reason"]
         error.table = table
@@ -110,9 +110,9 @@ def convert_file(log, output=None, params=None, settings=None, reference=None, s
     are those of convert().
 
     Returns the summary of the conversion as a dict: log, output (the file
-    written, or None), outcome ("ok" or "errors"), rows (under the column
+    written, or None), outcome ("converted" or "errors"), rows (under the column
     line, the first included), columns, seconds, reason (None when the outcome
-    is "ok"). A log that cannot be converted is told by its outcome and reason;
+    is "converted"). A log that cannot be converted is told by its outcome and reason;
     a choice that cannot become a job raises ChoiceError."""
     if output is not None:
         _check_output(os.fspath(output))

@@ -196,6 +196,37 @@ TEST(Extraction, FirstParameterWithoutValueStartsNoRow) {
                                                   R"("","","","")", R"("1","1","","9")"}));
 }
 
+// Many parameters of two messages, interleaved in the selection: each message gives the
+// values of all of its own, in selection order, and none of the other's.
+TEST(Extraction, ManyParametersOfOneMessageInSelectionOrder) {
+    const CBytes serving = Bytes({10, 11, 12, 13, 14, 15, 16, 17});
+    const CBytes neighbour = Bytes({40, 41, 42});
+    CExportParamList params;
+    std::string strHeader = R"("Message Index")";
+    std::string strServingRow = R"("1")";
+    std::string strNeighbourRow = R"("2")";
+    std::string strEmptyRow = R"("")";
+    for (int i = 0; i < 70; ++i) {
+        const bool bNeighbour = i % 5 == 3;
+        const int nOffset = bNeighbour ? i % 3 : i % 8;
+        std::string strName = "P" + std::to_string(i);
+        params.push_back(Param(bNeighbour ? "L1__MEAS__NEIGHBOUR_CELL_IND" : kServing,
+                               MSG_KIND_DIAG, strName, nOffset, 1));
+        const std::string strValue =
+            std::to_string(bNeighbour ? neighbour[nOffset] : serving[nOffset]);
+        strHeader += ",\"" + strName + "\"";
+        strServingRow += bNeighbour ? R"(,"")" : ",\"" + strValue + "\"";
+        strNeighbourRow += bNeighbour ? ",\"" + strValue + "\"" : R"(,"")";
+        strEmptyRow += R"(,"")";
+    }
+    CRun run = Convert({Message(1, DiagMessage(kServing1, kServing2, serving)),
+                        Message(2, DiagMessage(kServing1, kNeighbour2, neighbour))},
+                       std::move(params));
+    EXPECT_EQ(run.nResult, CONVERT_OK);
+    EXPECT_EQ(run.body,
+              (std::vector<std::string>{strHeader, strEmptyRow, strServingRow, strNeighbourRow}));
+}
+
 TEST(Extraction, FormattingFunctions) {
     CBytes neighbours = Bytes({3, 0x10, 0x00, 0x20, 0x00, 0x30, 0x00});
     CBytes twoNeighbours = Bytes({2, 0x01, 0x00, 0x02});  // the second id is cut short

@@ -1,6 +1,7 @@
 // A large generated log gives the same CSV bytes whether placement runs beside extraction on
 // a thread of its own or on the loop's thread, with rows going through the temporary file
-// and the body formatted in chunks.
+// and the body formatted in chunks; and whether extraction takes the messages where the log's
+// buffer holds them or copies them into batches for a thread of its own.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -25,10 +26,16 @@ CExportParamList SampleParams() {
 }
 
 std::string Convert(CEngineApp& app, const std::string& strLog, std::int32_t nReferenceKind,
-                    bool bThreaded) {
+                    bool bThreaded, bool bLimits = false) {
     CConversionJob job(nullptr);
     job.m_selectedParams = SampleParams();
     job.m_nReferenceKind = nReferenceKind;
+    if (bLimits) {
+        job.m_bStartLimit = 1;
+        job.m_nStartLimit = 1000;
+        job.m_bEndLimit = 1;
+        job.m_nEndLimit = 250000;
+    }
     job.m_nTimeFormat = TS_TESSALY_FAST;
     job.SetPlacementThreadFromBytes(bThreaded ? 0 : ~std::uint64_t{0});
     std::string strOut = app.File(bThreaded ? "threaded.csv" : "inline.csv");
@@ -52,6 +59,11 @@ TEST(Pipeline, ThreadedPlacementGivesTheSameBytes) {
         ASSERT_GT(strInline.size(), 4u << 20);
         EXPECT_TRUE(strInline == strThreaded) << "reference kind " << nKind;
     }
+    // Messages outside the limits are left out before they are looked up, on both paths.
+    std::string strInline = Convert(app, strLog, REF_MESSAGE_INDEX, false, true);
+    std::string strThreaded = Convert(app, strLog, REF_MESSAGE_INDEX, true, true);
+    ASSERT_GT(strInline.size(), 4u << 20);
+    EXPECT_TRUE(strInline == strThreaded) << "within limits";
 }
 
 }  // namespace

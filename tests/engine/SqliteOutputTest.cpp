@@ -155,7 +155,7 @@ TEST(SqliteTableSink, HoldsTheTidyTableTypedWithItsMetadata) {
               "INTEGER:" + std::to_string(rows.size()));
     EXPECT_EQ(query.One("SELECT reference || '|' || clock || '|' || outcome || '|' || "
                         "log_file_name FROM ostrell_logs"),
-              "TEXT:UE Time Stamp (Fast)|Fast|completed|drive.qlg");
+              "TEXT:UE Time Stamp (Fast)|Fast|converted|drive.qlg");
     EXPECT_EQ(query.One("SELECT count(*) FROM ostrell_parameters WHERE table_name = 'drive'"),
               "INTEGER:4");
 }

@@ -167,7 +167,7 @@ TEST(TidyCsvSink, DescribesTheLogAndTheJobInJsonBesideTheTable) {
     EXPECT_TRUE(doc["limits"]["end"].is_null());
     EXPECT_EQ(doc["columns"][1], "UE Time Stamp (Fast) seconds");
     EXPECT_EQ(doc["rows"], 2);
-    EXPECT_EQ(doc["outcome"], "completed");
+    EXPECT_EQ(doc["outcome"], "converted");
 }
 
 TEST(TidyCsvSink, ReplacesEarlierFilesWholeAndKeepsThemWhenItCannotStart) {

@@ -107,7 +107,7 @@ class ConvertTest(unittest.TestCase):
                                   f"{created.second}")
         self.assertEqual(attrs["parameters"], support.PARAMS[:2])
         self.assertEqual(attrs["reference"], "Message Index")
-        self.assertEqual(attrs["outcome"], "ok")
+        self.assertEqual(attrs["outcome"], "converted")
 
     def test_a_settings_file_makes_the_same_table_as_its_choice(self):
         settings = support.settings_file(self.path("cells.rnf"), support.PARAMS[:3], 1, 1,
@@ -129,7 +129,7 @@ class ConvertTest(unittest.TestCase):
             self.assertEqual(mine.read(), theirs.read())
         self.assertEqual(summary["log"], self.log)
         self.assertEqual(summary["output"], output)
-        self.assertEqual(summary["outcome"], "ok")
+        self.assertEqual(summary["outcome"], "converted")
         self.assertEqual(summary["rows"], len(expected.rows))
         self.assertEqual(summary["columns"], len(expected.names))
         self.assertIsNone(summary["reason"])

@@ -52,7 +52,7 @@ class DaskTest(unittest.TestCase):
 
         self.assertEqual(list(summary.columns), SUMMARY_COLUMNS)
         self.assertEqual(summary["log"].tolist(), paths)
-        self.assertEqual(summary["outcome"].tolist(), ["ok"] * 5 + ["errors"])
+        self.assertEqual(summary["outcome"].tolist(), ["converted"] * 5 + ["errors"])
         for row, log in zip(summary.itertuples(), self.logs):
             expected = support.DefaultCsv(os.path.join(cli_dir, os.path.basename(log)[:-4]
                                                        + ".csv"))
@@ -81,7 +81,7 @@ class DaskTest(unittest.TestCase):
     def test_without_a_client_the_current_one_is_used(self):
         summary = convert_many(self.logs[:1], self.fresh_folder(), app_dir=support.APP_DIR,
                                **CHOICE)
-        self.assertEqual(summary["outcome"].tolist(), ["ok"])
+        self.assertEqual(summary["outcome"].tolist(), ["converted"])
 
 
 if __name__ == "__main__":

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "decoder/MessageDecoder.h"
-#include "platform/LittleEndian.h"
 #include "logfile/LogFile.h"
+#include "platform/LittleEndian.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/DecodedMessage.h"
 #include "tests/tools/LoggenFixture.h"
@@ -103,6 +103,18 @@ TEST_F(LogGen, PayloadsFollowTheHeaderSizesOfTheDictionary) {
         ExpectAllMessagesDecode(strLog, DecoderOf(strDictionary), features);
     EXPECT_GT(seen["RRC_CONNECTION_SETUP"], 0);
     EXPECT_GT(seen["L1_POWER_CONTROL_IND"], 0);
+}
+
+TEST_F(LogGen, KnownDspIdsOnlyLeavesOutTheRandomDspIds) {
+    std::string strLog = Generate(
+        "k.qlg", {"--messages", "5000", "--seed", "5", "--noise", "0", "--known-dsp-ids-only"});
+    std::set<std::string> features;
+    std::map<std::string, int> seen =
+        ExpectAllMessagesDecode(strLog, DecoderOf(kSampleDictionary), features);
+    EXPECT_GT(seen["HAL__IPC__PLP_MSG/419"], 0);
+    EXPECT_GT(seen["HAL__IPC__IPC_SEND/66"], 0);
+    EXPECT_EQ(seen.count("HAL__IPC__PLP_MSG/other"), 0u);
+    EXPECT_EQ(seen.count("HAL__IPC__IPC_SEND/other"), 0u);
 }
 
 // ---- The clock ------------------------------------------------------------------------------

@@ -133,6 +133,9 @@ struct CBatchState {
     std::atomic<std::size_t> nNext{0};
     std::atomic<unsigned> nWorkersLeft{0};
     std::mutex modelMutex;
+    // Told when the last worker ends, so that the watcher does not wait out its interval.
+    std::mutex endMutex;
+    std::condition_variable allEnded;
 };
 
 }  // namespace
@@ -163,7 +166,10 @@ void CBatchConverter::Run(std::vector<CLogRun>& runs) {
                 m_tasks[n]->Convert(m_wizard, state.modelMutex, nWorkers > 1);
             }
         }
-        state.nWorkersLeft.fetch_sub(1);
+        if (state.nWorkersLeft.fetch_sub(1) == 1) {
+            std::lock_guard<std::mutex> lock(state.endMutex);
+            state.allEnded.notify_all();
+        }
     };
     std::vector<std::thread> workers;
     for (unsigned i = 0; i < nWorkers; ++i) {
@@ -171,7 +177,10 @@ void CBatchConverter::Run(std::vector<CLogRun>& runs) {
             workers.emplace_back(work);
         } catch (const std::system_error&) {
             // No more threads: the workers started share the logs.
-            state.nWorkersLeft.fetch_sub(nWorkers - i);
+            if (state.nWorkersLeft.fetch_sub(nWorkers - i) == nWorkers - i) {
+                std::lock_guard<std::mutex> lock(state.endMutex);
+                state.allEnded.notify_all();
+            }
             break;
         }
     }
@@ -222,7 +231,9 @@ void CBatchConverter::Run(std::vector<CLogRun>& runs) {
             }
             m_messages.Progress(strLine);
         }
-        std::this_thread::sleep_for(WATCH_INTERVAL);
+        std::unique_lock<std::mutex> lock(state.endMutex);
+        state.allEnded.wait_for(lock, WATCH_INTERVAL,
+                                [&state] { return state.nWorkersLeft.load() == 0; });
     }
     for (std::thread& worker : workers) {
         worker.join();

@@ -6,18 +6,16 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "engine/sinks/JobFacts.h"
+
 const char* GetSummaryOutcome(int nOutcome) {
     switch (nOutcome) {
-        case CONVERT_OK:
-            return "converted";
-        case CONVERT_STOPPED:
-            return "stopped";
         case LOG_NOT_STARTED:
             return "not started";
         case LOG_SKIPPED_EXISTS:
             return "skipped";
         default:
-            return "errors";
+            return GetOutcomeName(static_cast<ConversionResult>(nOutcome));
     }
 }
 

@@ -39,7 +39,7 @@ CLogGenerator::CLogGenerator(const CMessageDictionary& dictionary,
                              const CLogGeneratorOptions& options)
     : m_dictionary(dictionary),
       m_options(options),
-      m_mix(dictionary),
+      m_mix(dictionary, options.bKnownDspIdsOnly),
       m_random(options.nSeed),
       m_clock(m_random.Below(std::uint64_t(1) << 32)),
       m_builder(dictionary.GetSignalHeaderSize(), dictionary.GetFrameHeaderSize(),

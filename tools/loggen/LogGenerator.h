@@ -19,6 +19,8 @@ struct CLogGeneratorOptions {
     std::uint64_t nSeed = 1;
     std::uint64_t nMessages = 0;  // at most 2^32: the index is 32 bits
     std::uint32_t nNoisePartsPerMillion = 10000;
+    // DSP messages only with the ids that have payloads of their own (no random ids).
+    bool bKnownDspIdsOnly = false;
 };
 
 class CLogGenerator {

@@ -26,7 +26,7 @@ bool IsCarrierName(const std::string& strName) {
 
 }  // namespace
 
-CMessageMix::CMessageMix(const CMessageDictionary& dictionary) {
+CMessageMix::CMessageMix(const CMessageDictionary& dictionary, bool bKnownDspIdsOnly) {
     for (const auto& [nKey, strName] : Sorted(dictionary.GetDiagNames())) {
         if (!IsCarrierName(strName)) {
             m_diag.push_back({static_cast<std::uint16_t>(nKey >> 16),
@@ -45,7 +45,9 @@ CMessageMix::CMessageMix(const CMessageDictionary& dictionary) {
                 m_dsp.push_back({nId1, nId2, known.nDspId, false, known.nPayload});
             }
         }
-        m_dsp.push_back({nId1, nId2, 0, true, PAYLOAD_DSP_RANDOM});
+        if (!bKnownDspIdsOnly) {
+            m_dsp.push_back({nId1, nId2, 0, true, PAYLOAD_DSP_RANDOM});
+        }
     }
     for (const auto& [nId, strName] : Sorted(dictionary.GetGkiNames())) {
         CGkiMessageKind kind = {nId, GkiPayloadOf(strName)};

@@ -30,7 +30,8 @@ struct CGkiMessageKind {
 
 class CMessageMix {
   public:
-    explicit CMessageMix(const CMessageDictionary& dictionary);
+    // bKnownDspIdsOnly: no DSP messages with random ids, only those with payloads of their own.
+    explicit CMessageMix(const CMessageDictionary& dictionary, bool bKnownDspIdsOnly = false);
 
     const std::vector<CDiagMessageKind>& GetDiagMessages() const { return m_diag; }
     const std::vector<CDspMessageKind>& GetDspMessages() const { return m_dsp; }

@@ -37,6 +37,9 @@ int main(int argc, char** argv) {
                    "without data, unknown ids, cut messages")
         ->capture_default_str()
         ->check(CLI::Range(0.0, 100.0));
+    bool bKnownDspIdsOnly = false;
+    app.add_flag("--known-dsp-ids-only", bKnownDspIdsOnly,
+                 "Write DSP messages only with the ids that have payloads of their own");
     app.add_option("-o,--output", strOutput, "Log file to write (.qlg)")->required();
     AddVersionOption(app);
     if (int nStatus = ParseToolCommandLine(app, argc, argv); nStatus >= 0) {
@@ -62,6 +65,7 @@ int main(int argc, char** argv) {
     options.nSeed = nSeed;
     options.nMessages = nMessages;
     options.nNoisePartsPerMillion = static_cast<std::uint32_t>(std::lround(dNoisePercent * 10000));
+    options.bKnownDspIdsOnly = bKnownDspIdsOnly;
     CLogGenerator generator(dictionary, options);
     if (!generator.HasMessages()) {
         std::fprintf(stderr, "ostrell-loggen: %s defines no diag or gki message to generate\n",

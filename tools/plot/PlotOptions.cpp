@@ -32,9 +32,9 @@ void AddPlotOptions(CLI::App& app, CPlotOptions& options) {
                    "Application folder (default: $OSTRELL_HOME, else the folder of this "
                    "program)");
     CLI::Option* pSettings = app.add_option(
-        "--settings", choice.m_strSettingsFile,
+        "-s,--settings", choice.m_strSettingsFile,
         "Settings file (.rnf) saved by the wizard: parameters, reference and limits");
-    CLI::Option* pParam = app.add_option("--param", choice.m_paramEntries,
+    CLI::Option* pParam = app.add_option("-p,--param", choice.m_paramEntries,
                                          "A parameter to plot, \"Display Name\\Parameter "
                                          "Name\" (repeat for more)")
                               ->allow_extra_args(false);
