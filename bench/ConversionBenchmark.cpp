@@ -26,6 +26,7 @@
 #include "catalogue/ParamCatalog.h"
 #include "components/AppFolder.h"
 #include "engine/ConversionJob.h"
+#include "engine/OutcomeWaiter.h"
 #include "engine/sinks/SqliteOutputDatabase.h"
 #include "engine/sinks/SqliteTableSink.h"
 #include "engine/sinks/TidyCsvSink.h"
@@ -83,27 +84,6 @@ CRunFigures RunOnceInChild(F fn) {
     return figures;
 }
 
-class CDoneObserver : public IConversionObserver {
-  public:
-    void OnConvertDone(ConversionResult nResult) override {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_nResult = nResult;
-        m_bDone = true;
-        m_done.notify_all();
-    }
-    ConversionResult Wait() {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_done.wait(lock, [this] { return m_bDone; });
-        return m_nResult;
-    }
-
-  private:
-    std::mutex m_mutex;
-    std::condition_variable m_done;
-    bool m_bDone = false;
-    ConversionResult m_nResult = CONVERT_ERRORS;
-};
-
 bool g_bInlinePlacement = false;
 int g_nRepeat = 1;
 
@@ -140,7 +120,7 @@ bool Convert(const CExportParamList& selection, const std::string& strLog,
     CViewer viewer;
     viewer.GetCurrentLog().SetPath(strLog);
     job.m_pViewer = &viewer;
-    CDoneObserver observer;
+    COutcomeWaiter observer;
     job.SetObserver(&observer);
     job.SetOutputPath(strCsv);
     std::unique_ptr<IOutputSink> pSink;

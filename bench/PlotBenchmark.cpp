@@ -27,6 +27,7 @@
 #include "components/AppFolder.h"
 #include "decoder/MessageDecoder.h"
 #include "engine/ConversionJob.h"
+#include "engine/OutcomeWaiter.h"
 #include "plot/chart/PlotChart.h"
 #include "plot/series/Decimation.h"
 #include "plot/series/PlotSeriesSink.h"
@@ -76,27 +77,6 @@ std::shared_ptr<CPlotData> SyntheticData(std::size_t nPoints) {
     return pData;
 }
 
-class CDoneWaiter : public IConversionObserver {
-  public:
-    void OnConvertDone(ConversionResult nResult) override {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_nResult = nResult;
-        m_bDone = true;
-        m_done.notify_all();
-    }
-    ConversionResult Wait() {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_done.wait(lock, [this] { return m_bDone; });
-        return m_nResult;
-    }
-
-  private:
-    std::mutex m_mutex;
-    std::condition_variable m_done;
-    bool m_bDone = false;
-    ConversionResult m_nResult = CONVERT_ERRORS;
-};
-
 // The series of the log through the engine and the plot's sink.
 std::shared_ptr<CPlotData> LogData(const std::string& strLog,
                                    const std::vector<std::string>& names) {
@@ -121,7 +101,7 @@ std::shared_ptr<CPlotData> LogData(const std::string& strLog,
         return nullptr;
     }
     CPlotSeriesSink sink;
-    CDoneWaiter waiter;
+    COutcomeWaiter waiter;
     job.SetObserver(&waiter);
     job.SetOutputSink(&sink);
     const auto start = Clock::now();

@@ -8,18 +8,18 @@
 #include "components/DataFiles.h"
 #include "platform/MessageBox.h"
 
-const char* const EXPORT_PARAMS_OPEN_ERROR_TEXT = "Error opening 'ExportParams' table for reading.";
-const char* const EXPORT_PARAMS_OPEN_ERROR_CAPTION = "Convert Data";
+const char* const kExportParamsOpenErrorText = "Error opening 'ExportParams' table for reading.";
+const char* const kExportParamsOpenErrorCaption = "Convert Data";
 
 namespace {
 
-const char* const KIND_NAMES[] = {"DIAG", "GKI", "DSP"};
+const char* const kKindNames[] = {"DIAG", "GKI", "DSP"};
 
 std::string NameRuleText(const std::string& strGroupName, MessageKind nKind) {
     const std::string strStart =
         (strGroupName.empty() ? std::string("Group_Name is empty (or NULL), which")
                               : "Group_Name '" + strGroupName + "'") +
-        " is not a valid " + KIND_NAMES[nKind] + " message name: ";
+        " is not a valid " + kKindNames[nKind] + " message name: ";
     if (nKind == MSG_KIND_DSP) {
         return strStart +
                "it needs two \"__\" separators, at least one character after the second, and "
@@ -138,8 +138,8 @@ bool LoadExportParams(CExportParamList& list, CExportParamsLoadReport* pReport,
         if (report.m_strOpenError.empty()) {
             report.m_strOpenError = "The table could not be opened.";
         }
-        ShowMessageBox(EXPORT_PARAMS_OPEN_ERROR_TEXT, EXPORT_PARAMS_OPEN_ERROR_CAPTION,
-                       MSGBOX_BUTTONS_OK, MSGBOX_ICON_WARNING);
+        ShowMessageBox(kExportParamsOpenErrorText, kExportParamsOpenErrorCaption, MSGBOX_BUTTONS_OK,
+                       MSGBOX_ICON_WARNING);
         if (pReport) {
             *pReport = std::move(report);
         }

@@ -69,11 +69,11 @@ struct CExportParamsLoadReport {
 };
 
 // The text and caption of the message shown when the table cannot be opened.
-extern const char* const EXPORT_PARAMS_OPEN_ERROR_TEXT;
-extern const char* const EXPORT_PARAMS_OPEN_ERROR_CAPTION;
+extern const char* const kExportParamsOpenErrorText;
+extern const char* const kExportParamsOpenErrorCaption;
 
 // Reads every row of the ExportParams table and appends the accepted ones to list, in table
-// order. When the table cannot be opened, shows EXPORT_PARAMS_OPEN_ERROR_TEXT (warning, OK)
+// order. When the table cannot be opened, shows kExportParamsOpenErrorText (warning, OK)
 // and returns false. Otherwise returns true; when reading fails part way, the rows appended
 // so far are taken back, as if the table had been empty. pReport, when given, receives the
 // details; strDatabasePath, when not empty, replaces the catalogue under the application

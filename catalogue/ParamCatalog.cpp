@@ -4,11 +4,11 @@
 
 namespace {
 
-const char* const SEPARATOR = "__";
+const char* const kSeparator = "__";
 
 // Distance from the start of a separator to where the next search begins: the separator's
 // two characters and at least one more.
-constexpr std::size_t NEXT_SEARCH_GAP = 3;
+constexpr std::size_t kNextSearchGap = 3;
 
 bool EqualsIgnoringCase(const std::string& strText, const char* pWord) {
     std::size_t i = 0;
@@ -98,11 +98,11 @@ bool CParamCatalog::IsValidMessageName(const std::string& strName, std::int32_t 
         return true;
     }
     const std::string strTrimmed = Trimmed(strName);
-    const std::size_t nFirst = strTrimmed.find(SEPARATOR);
+    const std::size_t nFirst = strTrimmed.find(kSeparator);
     if (nFirst == std::string::npos) {
         return false;
     }
-    const std::size_t nSecond = strTrimmed.find(SEPARATOR, nFirst + NEXT_SEARCH_GAP);
+    const std::size_t nSecond = strTrimmed.find(kSeparator, nFirst + kNextSearchGap);
     if (nSecond == std::string::npos) {
         return false;
     }
@@ -110,9 +110,9 @@ bool CParamCatalog::IsValidMessageName(const std::string& strName, std::int32_t 
         return true;
     }
     // The lower-case prefix is looked for first, wherever an upper-case one stands.
-    std::size_t nPrefix = strTrimmed.find("0x", nSecond + NEXT_SEARCH_GAP);
+    std::size_t nPrefix = strTrimmed.find("0x", nSecond + kNextSearchGap);
     if (nPrefix == std::string::npos) {
-        nPrefix = strTrimmed.find("0X", nSecond + NEXT_SEARCH_GAP);
+        nPrefix = strTrimmed.find("0X", nSecond + kNextSearchGap);
     }
     if (nPrefix == std::string::npos) {
         return false;

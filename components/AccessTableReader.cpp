@@ -7,12 +7,12 @@
 #include <glib.h>
 #include <mdbtools.h>
 
-#include "components/DbTable.h"
+#include "components/DbError.h"
 
 namespace {
 
 // Row offsets in a data page carry flag bits above these; libmdb masks them the same way.
-constexpr int ROW_OFFSET_MASK = 0x1fff;
+constexpr int kRowOffsetMask = 0x1fff;
 
 struct CMdbHandleCloser {
     void operator()(MdbHandle* pHandle) const { mdb_close(pHandle); }
@@ -127,7 +127,7 @@ bool CAccessTableReader::Fetch() {
     if (pTable->cur_row == 0 ||
         mdb_find_row(state.m_pHandle.get(), static_cast<int>(pTable->cur_row - 1), &nStart,
                      &nSize) != 0 ||
-        mdb_crack_row(pTable, nStart & ROW_OFFSET_MASK, nSize, fields) <= 0) {
+        mdb_crack_row(pTable, nStart & kRowOffsetMask, nSize, fields) <= 0) {
         state.Fail(DB_ERROR_READ, "a row of table '" + state.m_strTable +
                                       "' cannot be decoded; the file may be damaged.");
     }

@@ -8,7 +8,7 @@
 
 namespace {
 
-const char* const CONVERTED_FILES_FOLDER = "Data Converter Files";
+const char* const kConvertedFilesFolder = "Data Converter Files";
 
 std::mutex g_overrideMutex;
 std::string g_strCatalogueFile;
@@ -57,11 +57,11 @@ std::string GetUserConvertedFilesFolder() {
     } else {
         return std::string();
     }
-    return strBase + "/ostrell/" + CONVERTED_FILES_FOLDER + "/";
+    return strBase + "/ostrell/" + kConvertedFilesFolder + "/";
 }
 
 std::string GetConvertedFilesFolder(const std::string& strAppFolder) {
-    const std::string strAppConverted = strAppFolder + "/" + CONVERTED_FILES_FOLDER + "/";
+    const std::string strAppConverted = strAppFolder + "/" + kConvertedFilesFolder + "/";
     // An application folder of the build tree or of a user's own copy keeps its own folder
     // (a missing one fails the conversion, as it always has); an installed one does not.
     const bool bInstalled = std::filesystem::path(strAppFolder).filename() == "ostrell" &&

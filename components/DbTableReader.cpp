@@ -6,19 +6,19 @@
 #include <cstring>
 
 #include "components/AccessTableReader.h"
-#include "components/DbTable.h"
+#include "components/DbError.h"
 #include "components/SqliteTableReader.h"
 #include "platform/RegularFile.h"
 
 namespace {
 
-constexpr std::size_t HEADER_BYTES = 20;
+constexpr std::size_t kHeaderBytes = 20;
 
 // Bytes 4 to 19 of an Access file: the format name and a zero byte.
-constexpr char JET_SIGNATURE[] = "Standard Jet DB";
-constexpr char ACE_SIGNATURE[] = "Standard ACE DB";
+constexpr char kJetSignature[] = "Standard Jet DB";
+constexpr char kAceSignature[] = "Standard ACE DB";
 // Bytes 0 to 15 of a SQLite file, the zero byte included.
-constexpr char SQLITE_SIGNATURE[] = "SQLite format 3";
+constexpr char kSqliteSignature[] = "SQLite format 3";
 
 bool HasBytesAt(const std::string& strHeader, std::size_t nAt, const char* pBytes,
                 std::size_t nCount) {
@@ -37,7 +37,7 @@ std::string ReadHeader(const std::string& strPath) {
         throw CDbError(DB_ERROR_OPEN,
                        "Cannot open the database '" + strPath + "': " + strError + ".");
     }
-    std::string strHeader(HEADER_BYTES, '\0');
+    std::string strHeader(kHeaderBytes, '\0');
     std::size_t nRead = 0;
     while (nRead < strHeader.size()) {
         ssize_t n = ::read(nFd, strHeader.data() + nRead, strHeader.size() - nRead);
@@ -58,11 +58,11 @@ std::string ReadHeader(const std::string& strPath) {
 
 DbFileKind DbFileKindOfHeader(const std::string& strHeader) {
     // sizeof includes the terminating zero, which both formats store.
-    if (HasBytesAt(strHeader, 4, JET_SIGNATURE, sizeof JET_SIGNATURE) ||
-        HasBytesAt(strHeader, 4, ACE_SIGNATURE, sizeof ACE_SIGNATURE)) {
+    if (HasBytesAt(strHeader, 4, kJetSignature, sizeof kJetSignature) ||
+        HasBytesAt(strHeader, 4, kAceSignature, sizeof kAceSignature)) {
         return DB_FILE_ACCESS;
     }
-    if (HasBytesAt(strHeader, 0, SQLITE_SIGNATURE, sizeof SQLITE_SIGNATURE)) {
+    if (HasBytesAt(strHeader, 0, kSqliteSignature, sizeof kSqliteSignature)) {
         return DB_FILE_SQLITE;
     }
     return DB_FILE_UNKNOWN;

@@ -7,11 +7,11 @@
 namespace {
 
 // How long a read waits for a writer's lock to go before it fails.
-constexpr int BUSY_TIMEOUT_MS = 2000;
+constexpr int kBusyTimeoutMs = 2000;
 // The longest text or statement a catalogue may hold (its texts are names of a few dozen
 // bytes), and the most columns a table may have.
-constexpr int SQLITE_TEXT_LIMIT = 1 << 20;
-constexpr int SQLITE_COLUMN_LIMIT = 1000;
+constexpr int kSqliteTextLimit = 1 << 20;
+constexpr int kSqliteColumnLimit = 1000;
 
 struct CStatement {
     sqlite3_stmt* m_pStatement = nullptr;
@@ -66,12 +66,12 @@ CSqliteTableReader::CSqliteTableReader(const std::string& strPath, const std::st
     }
     // A small hostile file must not make huge texts (a generated column, say) nor run
     // functions from its schema.
-    sqlite3_limit(m_pDatabase, SQLITE_LIMIT_LENGTH, SQLITE_TEXT_LIMIT);
-    sqlite3_limit(m_pDatabase, SQLITE_LIMIT_SQL_LENGTH, SQLITE_TEXT_LIMIT);
-    sqlite3_limit(m_pDatabase, SQLITE_LIMIT_COLUMN, SQLITE_COLUMN_LIMIT);
+    sqlite3_limit(m_pDatabase, SQLITE_LIMIT_LENGTH, kSqliteTextLimit);
+    sqlite3_limit(m_pDatabase, SQLITE_LIMIT_SQL_LENGTH, kSqliteTextLimit);
+    sqlite3_limit(m_pDatabase, SQLITE_LIMIT_COLUMN, kSqliteColumnLimit);
     sqlite3_db_config(m_pDatabase, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(m_pDatabase, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_busy_timeout(m_pDatabase, BUSY_TIMEOUT_MS);
+    sqlite3_busy_timeout(m_pDatabase, kBusyTimeoutMs);
     try {
         const std::string strStoredName = FindTable(strTable);
         // The name is only ever used quoted, never pasted into the statement as it stands.

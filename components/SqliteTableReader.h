@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "components/DbTable.h"
+#include "components/DbError.h"
 #include "components/DbTableReader.h"
 
 struct sqlite3;

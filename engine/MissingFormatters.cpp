@@ -20,8 +20,14 @@ std::vector<CMissingFormatter> FindMissingFormatters(const CExportParamList& par
             }
         }
         if (!pEntry) {
-            missing.push_back({param.m_strDllName, param.m_strFuncName, {}});
+            missing.push_back({param.m_strDllName, param.m_strFuncName, {}, {}});
             pEntry = &missing.back();
+            for (const CFormatterFailure& failure : index.GetFormatterFailures()) {
+                if (failure.m_strDllName == param.m_strDllName &&
+                    failure.m_strFuncName == param.m_strFuncName) {
+                    pEntry->m_strReason = failure.m_strReason;
+                }
+            }
         }
         pEntry->m_columns.push_back(layout.GetParamName(nParam));
     }

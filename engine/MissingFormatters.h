@@ -15,6 +15,9 @@ struct CMissingFormatter {
     // As the catalogue names them (DLL_Name, Func_Name).
     std::string m_strLibrary;
     std::string m_strFunction;
+    // Why it gives no values ("...: No such file or directory", "the library does not define
+    // the function", a refused name), when the loader said.
+    std::string m_strReason;
     // The column names of the parameters that use it, in selection order.
     std::vector<std::string> m_columns;
 };

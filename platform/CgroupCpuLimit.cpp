@@ -17,12 +17,12 @@ std::string ReadWholeFile(const std::string& strPath) {
 }
 
 std::string Trimmed(const std::string& strText) {
-    const char* const SPACE = " \t\r\n";
-    std::size_t nStart = strText.find_first_not_of(SPACE);
+    const char* const kSpace = " \t\r\n";
+    std::size_t nStart = strText.find_first_not_of(kSpace);
     if (nStart == std::string::npos) {
         return std::string();
     }
-    return strText.substr(nStart, strText.find_last_not_of(SPACE) - nStart + 1);
+    return strText.substr(nStart, strText.find_last_not_of(kSpace) - nStart + 1);
 }
 
 // The whole text as one integer.

@@ -9,12 +9,12 @@
 #include "platform/DynamicLibrary.h"
 #include "platform/MessageBox.h"
 
-const char* const MODULE_FILE_NAME = "libOstrell.so";
+const char* const kModuleFileName = "libOstrell.so";
 
 namespace {
 
-const char* const LOOKUP_CAPTION = "Error in - Use Custom Resource";
-const char* const LOOKUP_FORMAT =
+const char* const kLookupCaption = "Error in - Use Custom Resource";
+const char* const kLookupFormat =
     "Failed to change resource handle\n(System error: %s )\nMudule name: %s\nSource Files:%s, %i";
 
 }  // namespace
@@ -23,10 +23,10 @@ std::string FormatModuleLookupMessage(const std::string& strSystemError,
                                       const std::string& strModuleName, const char* pszSourceFile,
                                       int nLine) {
     // Room for the format, the three texts and the digits of any int.
-    std::vector<char> buffer(std::strlen(LOOKUP_FORMAT) + strSystemError.size() +
+    std::vector<char> buffer(std::strlen(kLookupFormat) + strSystemError.size() +
                              strModuleName.size() + std::strlen(pszSourceFile) + 16);
     const int nLength =
-        std::snprintf(buffer.data(), buffer.size(), LOOKUP_FORMAT, strSystemError.c_str(),
+        std::snprintf(buffer.data(), buffer.size(), kLookupFormat, strSystemError.c_str(),
                       strModuleName.c_str(), pszSourceFile, nLine);
     return nLength < 0 ? std::string() : std::string(buffer.data());
 }
@@ -39,6 +39,6 @@ bool LookUpModule(const std::string& strModuleName, const char* pszSourceFile, i
     const char* pszError = ::dlerror();
     const std::string strSystemError = pszError ? pszError : "the library is not loaded";
     ShowMessageBox(FormatModuleLookupMessage(strSystemError, strModuleName, pszSourceFile, nLine),
-                   LOOKUP_CAPTION, MSGBOX_BUTTONS_OK, MSGBOX_ICON_ERROR, nullptr);
+                   kLookupCaption, MSGBOX_BUTTONS_OK, MSGBOX_ICON_ERROR, nullptr);
     return false;
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 // The module's file name on this platform.
-extern const char* const MODULE_FILE_NAME;  // "libOstrell.so"
+extern const char* const kModuleFileName;  // "libOstrell.so"
 
 // The text of the message shown when the module is not found.
 std::string FormatModuleLookupMessage(const std::string& strSystemError,

@@ -21,28 +21,28 @@
 
 namespace {
 
-const char* const INITIAL_TITLE = "Export Log";
+const char* const kInitialTitle = "Export Log";
 // How long a completion waits while a message box is on show, in milliseconds.
-const int DONE_RETRY_MS = 50;
+const int kDoneRetryMs = 50;
 
 // A frame with caption, system menu, minimize and close boxes. The window keeps the size it
 // is fitted to: no maximize box, and a fixed size once fitted.
-const Qt::WindowFlags WINDOW_FLAGS = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+const Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                      Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                                      Qt::WindowCloseButtonHint;
 
 }  // namespace
 
 COstrell::COstrell(CViewer* pViewer)
-    : QWidget(nullptr, WINDOW_FLAGS), m_pViewer(pViewer), m_job(pViewer), m_donePoster(this) {
+    : QWidget(nullptr, kWindowFlags), m_pViewer(pViewer), m_job(pViewer), m_donePoster(this) {
     setObjectName(QStringLiteral("exportWindow"));
     InstallQtPresentersWhereMissing();
     m_job.SetObserver(&m_donePoster);
 
-    LookUpModule(MODULE_FILE_NAME, __FILE__, __LINE__);
+    LookUpModule(kModuleFileName, __FILE__, __LINE__);
 
     setWindowIcon(LoadSmallIcon());
-    setWindowTitle(QString::fromLatin1(INITIAL_TITLE));
+    setWindowTitle(QString::fromLatin1(kInitialTitle));
     PreCreateWindow();
 
     m_pView = new COstrellView(this);
@@ -145,7 +145,7 @@ bool COstrell::event(QEvent* pEvent) {
         }
         if (CQtMessageBoxPresenter::IsPresenting()) {
             // A box's own event loop delivered this; its outcome boxes wait for it to close.
-            QTimer::singleShot(DONE_RETRY_MS, this, [this, nResult] {
+            QTimer::singleShot(kDoneRetryMs, this, [this, nResult] {
                 QCoreApplication::postEvent(this, new CConvertDoneEvent(nResult));
             });
             return true;

@@ -2,7 +2,7 @@
 
 QRect GetCreateWindowRect(int nScreenHeight) {
     const int nHeight = nScreenHeight / 2;
-    return QRect(EXPORT_WINDOW_LEFT, nHeight / 4, EXPORT_WINDOW_WIDTH, nHeight);
+    return QRect(kExportWindowLeft, nHeight / 4, kExportWindowWidth, nHeight);
 }
 
 QRect FitWindowAroundButton(const QRect& rcWindow, const QRect& rcButton) {

@@ -5,8 +5,8 @@
 
 #include <QRect>
 
-constexpr int EXPORT_WINDOW_WIDTH = 500;
-constexpr int EXPORT_WINDOW_LEFT = 300;
+constexpr int kExportWindowWidth = 500;
+constexpr int kExportWindowLeft = 300;
 
 // The rectangle the window is created with on a screen nScreenHeight pixels high: half the
 // screen's height, 500 wide, left edge 300, top edge a quarter of that height (integer

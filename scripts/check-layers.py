@@ -14,7 +14,7 @@ import re
 import sys
 
 SKIPPED_TOP = {"build", ".git", "tests", "fuzz", "docs", "man", "debian"}
-TARGET_RE = re.compile(r"\badd_(?:library|executable)\(\s*([A-Za-z0-9_.+-]+)")
+TARGET_RE = re.compile(r"\b(?:add_library|add_executable|pybind11_add_module)\(\s*([A-Za-z0-9_.+-]+)")
 LINK_RE = re.compile(r"\btarget_link_libraries\(\s*([A-Za-z0-9_.+-]+)([^)]*)\)", re.S)
 INCLUDE_RE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "catalogue/MessageKind.h"
-#include "engine/NumericReference.h"
 #include "engine/ReferenceKind.h"
+#include "engine/ReferenceNames.h"
 #include "engine/ReferenceText.h"
 
 std::string FormatIsoCreationTime(const CLogSystemTime& time) {
@@ -20,12 +20,21 @@ std::string FormatIsoCreationTime(const CLogSystemTime& time) {
 
 std::string GetReferenceChoiceName(std::int32_t nReferenceKind, std::int32_t nTimeFormat) {
     if (nReferenceKind == REF_MESSAGE_INDEX) {
-        return "Message Index";
+        return kReferenceNameMessageIndex;
     }
     if (nReferenceKind == REF_SFN_DIAG) {
-        return "SFN (Diag Counter)";
+        return kReferenceNameSfn;
     }
-    return std::string("UE Time Stamp (") + GetClockName(nTimeFormat) + ")";
+    switch (nTimeFormat) {
+        case TS_TESSALY_FAST:
+            return kReferenceNameFast;
+        case TS_TESSALY_SLOW:
+            return kReferenceNameSlow;
+        case TS_MARROQ:
+            return kReferenceNameMarroq;
+        default:
+            return kReferenceNameTicks;
+    }
 }
 
 std::string FormatLimitText(std::uint32_t nValue, std::int32_t nReferenceKind,

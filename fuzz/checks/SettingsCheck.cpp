@@ -9,8 +9,8 @@
 #include "fuzz/checks/CheckFailure.h"
 #include "fuzz/checks/MemoryFile.h"
 #include "fuzz/checks/SettingsReference.h"
-#include "settings/SettingsFile.h"
 #include "wizard/model/WizardModel.h"
+#include "wizard/settings/SettingsFile.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr double MIN_SPAN_PARTS = 1e-9;  // the smallest range on show, of the full range
-constexpr double TICKS_PER_AXIS = 8;
+constexpr double kMinSpanParts = 1e-9;  // the smallest range on show, of the full range
+constexpr double kTicksPerAxis = 8;
 
 // Sets the axis' range with ticks at round numbers (1, 2 or 5 times a power of ten apart),
 // about eight of them.
@@ -26,7 +26,7 @@ void SetAxisRange(QValueAxis* pAxis, double min, double max) {
     if (!(span > 0)) {
         return;
     }
-    const double raw = span / TICKS_PER_AXIS;
+    const double raw = span / kTicksPerAxis;
     const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
     const double f = raw / magnitude;
     const double step = f < 1.5 ? 1 : f < 3 ? 2 : f < 7 ? 5 : 10;
@@ -99,7 +99,7 @@ void CPlotChart::ShowXRange(double x0, double x1) {
     if (x1 < x0) {
         std::swap(x0, x1);
     }
-    const double minSpan = (m_fullX.m_max - m_fullX.m_min) * MIN_SPAN_PARTS;
+    const double minSpan = (m_fullX.m_max - m_fullX.m_min) * kMinSpanParts;
     if (x1 - x0 < minSpan) {
         const double middle = (x0 + x1) / 2;
         x0 = middle - minSpan / 2;

@@ -6,9 +6,9 @@
 
 namespace {
 
-constexpr std::size_t NONE = std::numeric_limits<std::size_t>::max();
+constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 // Columns of at most this many points are read directly: cheaper than the pyramid's query.
-constexpr std::size_t SCAN_LIMIT = 64;
+constexpr std::size_t kScanLimit = 64;
 
 // The column of x in [x0, x1] cut into nColumns.
 struct CColumnScale {
@@ -52,13 +52,13 @@ void DecimateSorted(const CPlotSeries& series, double x0, double x1, std::size_t
         points.push_back({xs[nBegin - 1], ys[nBegin - 1]});
     }
     const CColumnScale column(x0, x1, nColumns);
-    std::size_t nColumn = NONE;
-    std::size_t nMin = NONE;
-    std::size_t nMax = NONE;
+    std::size_t nColumn = kNone;
+    std::size_t nMin = kNone;
+    std::size_t nMax = kNone;
     for (std::size_t i = nBegin; i < nEnd; ++i) {
         const std::size_t nThis = column(xs[i]);
         if (nThis != nColumn) {
-            if (nColumn != NONE) {
+            if (nColumn != kNone) {
                 EmitColumn(series, nMin, nMax, points);
             }
             nColumn = nThis;
@@ -71,7 +71,7 @@ void DecimateSorted(const CPlotSeries& series, double x0, double x1, std::size_t
             nMax = i;
         }
     }
-    if (nColumn != NONE) {
+    if (nColumn != kNone) {
         EmitColumn(series, nMin, nMax, points);
     }
     if (nEnd < xs.size()) {
@@ -108,7 +108,7 @@ void DecimateWithPyramid(const CPlotSeries& series, double x0, double x1, std::s
             static_cast<std::size_t>(std::partition_point(first, last, inColumn) - xs.begin());
         std::size_t nMin = i;
         std::size_t nMax = i;
-        if (nColumnEnd - i <= SCAN_LIMIT) {
+        if (nColumnEnd - i <= kScanLimit) {
             for (std::size_t j = i + 1; j < nColumnEnd; ++j) {
                 if (ys[j] < ys[nMin]) {
                     nMin = j;
@@ -131,15 +131,15 @@ void DecimateUnsorted(const CPlotSeries& series, double x0, double x1, std::size
                       std::vector<CPlotPoint>& points) {
     const std::vector<double>& xs = series.m_x;
     const std::vector<double>& ys = series.m_y;
-    std::vector<std::size_t> mins(nColumns, NONE);
-    std::vector<std::size_t> maxs(nColumns, NONE);
+    std::vector<std::size_t> mins(nColumns, kNone);
+    std::vector<std::size_t> maxs(nColumns, kNone);
     const CColumnScale column(x0, x1, nColumns);
     for (std::size_t i = 0; i < xs.size(); ++i) {
         if (xs[i] < x0 || xs[i] > x1) {
             continue;
         }
         const std::size_t c = column(xs[i]);
-        if (mins[c] == NONE) {
+        if (mins[c] == kNone) {
             mins[c] = maxs[c] = i;
         } else if (ys[i] < ys[mins[c]]) {
             mins[c] = i;
@@ -148,7 +148,7 @@ void DecimateUnsorted(const CPlotSeries& series, double x0, double x1, std::size
         }
     }
     for (std::size_t c = 0; c < nColumns; ++c) {
-        if (mins[c] != NONE) {
+        if (mins[c] != kNone) {
             EmitColumn(series, mins[c], maxs[c], points);
         }
     }

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::uint64_t PROGRESS_STEP = 65536;
+constexpr std::uint64_t kProgressStep = 65536;
 
 }  // namespace
 
@@ -35,7 +35,7 @@ bool CPlotSeriesSink::WriteTable(CTableReader& table, std::string&) {
     double x = 0;
     std::uint64_t nRow = 0;
     while (table.NextRow()) {
-        if (++nRow % PROGRESS_STEP == 0) {
+        if (++nRow % kProgressStep == 0) {
             m_nRowsDone.store(nRow);
             if (m_bStop.load()) {
                 m_bCut = true;

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr int ITEM_ROLE = Qt::UserRole + 1;
+constexpr int kItemRole = Qt::UserRole + 1;
 
 Qt::CheckState ToQt(TreeCheckState nState) {
     switch (nState) {
@@ -33,13 +33,13 @@ CParamTreeView::~CParamTreeView() {
 }
 
 CParamTreeItem* CParamTreeView::ModelItem(const QTreeWidgetItem* pWidgetItem) {
-    return static_cast<CParamTreeItem*>(pWidgetItem->data(0, ITEM_ROLE).value<void*>());
+    return static_cast<CParamTreeItem*>(pWidgetItem->data(0, kItemRole).value<void*>());
 }
 
 void CParamTreeView::AddChildren(QTreeWidgetItem* pWidgetParent, CParamTreeItem* pItem) {
     auto* pWidgetItem = new QTreeWidgetItem();
     pWidgetItem->setText(0, QString::fromStdString(pItem->GetText()));
-    pWidgetItem->setData(0, ITEM_ROLE, QVariant::fromValue(static_cast<void*>(pItem)));
+    pWidgetItem->setData(0, kItemRole, QVariant::fromValue(static_cast<void*>(pItem)));
     pWidgetItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     pWidgetItem->setCheckState(0, ToQt(m_tree.GetCheckState(pItem)));
     if (pWidgetParent) {

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr double ZOOM_STEP = 0.8;  // per wheel notch or key press
-constexpr double PAN_STEP = 0.1;
+constexpr double kZoomStep = 0.8;  // per wheel notch or key press
+constexpr double kPanStep = 0.1;
 
 // The index of the point of the series nearest to x in x.
 std::size_t NearestPoint(const CPlotSeries& series, double x) {
@@ -73,7 +73,7 @@ QString CPlotChartView::GetValuesText(double x) const {
 void CPlotChartView::wheelEvent(QWheelEvent* pEvent) {
     const double notches = pEvent->angleDelta().y() / 120.0;
     if (notches != 0) {
-        m_pChart->ZoomX(ChartX(pEvent->position()), std::pow(ZOOM_STEP, notches));
+        m_pChart->ZoomX(ChartX(pEvent->position()), std::pow(kZoomStep, notches));
     }
     pEvent->accept();
 }
@@ -116,16 +116,16 @@ void CPlotChartView::keyPressEvent(QKeyEvent* pEvent) {
     switch (pEvent->key()) {
         case Qt::Key_Plus:
         case Qt::Key_Equal:
-            m_pChart->ZoomX(middle, ZOOM_STEP);
+            m_pChart->ZoomX(middle, kZoomStep);
             break;
         case Qt::Key_Minus:
-            m_pChart->ZoomX(middle, 1 / ZOOM_STEP);
+            m_pChart->ZoomX(middle, 1 / kZoomStep);
             break;
         case Qt::Key_Left:
-            m_pChart->PanX(-PAN_STEP);
+            m_pChart->PanX(-kPanStep);
             break;
         case Qt::Key_Right:
-            m_pChart->PanX(PAN_STEP);
+            m_pChart->PanX(kPanStep);
             break;
         case Qt::Key_Home:
             m_pChart->ShowFullRange();

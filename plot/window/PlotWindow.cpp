@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "engine/ConversionJob.h"
+#include "engine/ReferenceNames.h"
 #include "engine/ReferenceText.h"
 #include "host/Viewer.h"
 #include "platform/FileDialog.h"
@@ -28,8 +29,8 @@
 
 namespace {
 
-const char* const CAPTION = "Plot Parameters";
-constexpr int PROGRESS_INTERVAL_MS = 100;
+const char* const kCaption = "Plot Parameters";
+constexpr int kProgressIntervalMs = 100;
 
 std::string ToStd(const QString& text) {
     return text.toStdString();
@@ -71,8 +72,8 @@ std::string LimitText(std::uint32_t nValue, const CConversionJob& job, const CLi
         strText = "0x" + strText;
     }
     // One count is less than four units of the last digit on every clock.
-    constexpr int MAX_STEPS = 8;
-    for (int nStep = 0; nStep < MAX_STEPS && field.FitsMask(strText); ++nStep) {
+    constexpr int kMaxSteps = 8;
+    for (int nStep = 0; nStep < kMaxSteps && field.FitsMask(strText); ++nStep) {
         if (ConvertLimit(strText, job.m_nReferenceKind, job.m_nTimeFormat) == nValue) {
             return strText;
         }
@@ -84,17 +85,16 @@ std::string LimitText(std::uint32_t nValue, const CConversionJob& job, const CLi
 }  // namespace
 
 QStringList CPlotWindow::GetAxisNames() {
-    return {QString::fromLatin1(REFERENCE_NAME_MESSAGE_INDEX),
-            QString::fromLatin1(REFERENCE_NAME_SLOW),
-            QString::fromLatin1(REFERENCE_NAME_FAST),
-            QString::fromLatin1(REFERENCE_NAME_MARROQ),
-            QString::fromLatin1(REFERENCE_NAME_TICKS),
-            QString::fromLatin1(REFERENCE_NAME_SFN)};
+    QStringList names;
+    for (const char* pName : kReferenceNames) {
+        names.append(QString::fromLatin1(pName));
+    }
+    return names;
 }
 
 CPlotWindow::CPlotWindow(CViewer* pViewer, QWidget* pParent)
     : QWidget(pParent, Qt::Window), m_pViewer(pViewer) {
-    setWindowTitle(QString::fromLatin1(CAPTION));
+    setWindowTitle(QString::fromLatin1(kCaption));
     setAttribute(Qt::WA_DeleteOnClose, false);
     m_wizard.SetMessageOwner(this);
     m_wizard.GetReferencePage().SetMessageOwner(this);
@@ -162,7 +162,7 @@ void CPlotWindow::BuildControls() {
     pLayout->addWidget(pSplitter);
 
     m_pProgressTimer = new QTimer(this);
-    m_pProgressTimer->setInterval(PROGRESS_INTERVAL_MS);
+    m_pProgressTimer->setInterval(kProgressIntervalMs);
 
     connect(m_pAxis, &QComboBox::currentIndexChanged, this, &CPlotWindow::OnAxisChanged);
     connect(m_pStartBox, &QCheckBox::toggled, m_pStartEdit, &QWidget::setEnabled);
@@ -223,7 +223,7 @@ bool CPlotWindow::ApplyLimits() {
             ShowMessageBox((limit.bStart ? "The start point \"" : "The end point \"") + strText +
                                "\" does not have the form " + limit.field.GetInputTemplate() +
                                ", for example " + limit.field.GetInitialText() + ".",
-                           CAPTION, MSGBOX_BUTTONS_OK, MSGBOX_ICON_WARNING, this);
+                           kCaption, MSGBOX_BUTTONS_OK, MSGBOX_ICON_WARNING, this);
             return false;
         }
         if (limit.bStart) {
@@ -312,7 +312,7 @@ bool CPlotWindow::StartPlot() {
     }
     const std::string strLog = m_pViewer ? m_pViewer->GetCurrentLog().GetPathName() : std::string();
     if (strLog.empty()) {
-        ShowMessageBox("No log is open: open a log in the viewer first.", CAPTION,
+        ShowMessageBox("No log is open: open a log in the viewer first.", kCaption,
                        MSGBOX_BUTTONS_OK, MSGBOX_ICON_WARNING, this);
         return false;
     }
@@ -399,7 +399,7 @@ bool CPlotWindow::ExportTo(const QString& path) {
                            ? m_pChartView->size()
                            : QSize(1000, 600);
     if (!SaveChart(*m_pChart, size, path, error)) {
-        ShowMessageBox(ToStd(error), CAPTION, MSGBOX_BUTTONS_OK, MSGBOX_ICON_ERROR, this);
+        ShowMessageBox(ToStd(error), kCaption, MSGBOX_BUTTONS_OK, MSGBOX_ICON_ERROR, this);
         return false;
     }
     return true;

@@ -4,7 +4,7 @@
 #include "decoder/MessageDecoder.h"
 #include "engine/ConversionJob.h"
 #include "python/module/ModuleCall.h"
-#include "settings/SelectPageSettings.h"
+#include "wizard/model/LeafAddress.h"
 #include "wizard/model/WizardModel.h"
 
 namespace {
@@ -54,7 +54,7 @@ CJobDescription PrepareJob(const CTextChoice& choice, const CModuleCall& call,
     CJobDescription description;
     for (const auto& pParam : job.m_selectedParams) {
         description.m_paramEntries.push_back(
-            CSelectPageSettings::MakeEntry(pParam->m_strDisplayName, pParam->m_strParameterName));
+            MakeEntry(pParam->m_strDisplayName, pParam->m_strParameterName));
     }
     const CReferencePageModel& page = wizard.GetReferencePage();
     description.m_strReference = page.GetReferenceName();
@@ -79,7 +79,7 @@ std::vector<CCatalogueEntry> ListCatalogue(const CModuleCall& call) {
             continue;
         }
         CCatalogueEntry entry;
-        entry.m_strEntry = CSelectPageSettings::MakeEntry(pItem->GetParentText(), pItem->GetText());
+        entry.m_strEntry = MakeEntry(pItem->GetParentText(), pItem->GetText());
         entry.m_strDisplayName = pItem->GetParentText();
         entry.m_strParameter = pItem->GetText();
         entry.m_strMessage = pParam->m_strGroupName;

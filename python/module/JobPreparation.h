@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/TextChoice.h"
+#include "wizard/settings/TextChoice.h"
 
 class CConversionJob;
 class CModuleCall;

@@ -6,40 +6,14 @@
 #include <optional>
 
 #include "engine/ConversionJob.h"
+#include "engine/OutcomeWaiter.h"
 #include "host/Viewer.h"
 
 namespace py = pybind11;
 
 namespace {
 
-constexpr std::chrono::milliseconds WAKE_INTERVAL{100};
-
-class CJobWaiter : public IConversionObserver {
-  public:
-    void OnConvertDone(ConversionResult nResult) override {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_nResult = nResult;
-        m_bDone = true;
-        m_done.notify_all();
-    }
-
-    // Whether the job has ended within the time.
-    bool WaitFor(std::chrono::milliseconds time) {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_done.wait_for(lock, time, [this] { return m_bDone; });
-    }
-
-    ConversionResult GetResult() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_nResult;
-    }
-
-  private:
-    std::mutex m_mutex;
-    std::condition_variable m_done;
-    bool m_bDone = false;
-    ConversionResult m_nResult = CONVERT_ERRORS;
-};
+constexpr std::chrono::milliseconds kWakeInterval{100};
 
 double GetFraction(const CConversionJob& job) {
     std::uint64_t nPosition = 0;
@@ -55,7 +29,7 @@ CJobRunResult RunJob(CConversionJob& job, const std::string& strLogPath,
     CViewer viewer;
     viewer.GetCurrentLog().SetPath(strLogPath);
     job.m_pViewer = &viewer;
-    CJobWaiter waiter;
+    COutcomeWaiter waiter;
     job.SetObserver(&waiter);
     const auto start = std::chrono::steady_clock::now();
     // As "Convert Data" does: the stop event is reset just before the start.
@@ -70,7 +44,7 @@ CJobRunResult RunJob(CConversionJob& job, const std::string& strLogPath,
         bool bDone = false;
         {
             py::gil_scoped_release release;
-            bDone = waiter.WaitFor(WAKE_INTERVAL);
+            bDone = waiter.WaitFor(kWakeInterval);
         }
         if (bDone) {
             break;

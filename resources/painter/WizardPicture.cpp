@@ -19,16 +19,16 @@ class CPatternSource {
 };
 
 void PaintBackground(QPainter& painter) {
-    QLinearGradient gradient(0, 0, 0, WIZARD_PICTURE_HEIGHT);
+    QLinearGradient gradient(0, 0, 0, kWizardPictureHeight);
     gradient.setColorAt(0.0, QColor(18, 52, 86));
     gradient.setColorAt(0.55, QColor(22, 96, 120));
     gradient.setColorAt(1.0, QColor(12, 40, 64));
-    painter.fillRect(0, 0, WIZARD_PICTURE_WIDTH, WIZARD_PICTURE_HEIGHT, gradient);
+    painter.fillRect(0, 0, kWizardPictureWidth, kWizardPictureHeight, gradient);
 
     // Faint diagonal lines across the whole picture.
     painter.setPen(QPen(QColor(255, 255, 255, 14), 1));
-    for (int x = -WIZARD_PICTURE_HEIGHT; x < WIZARD_PICTURE_WIDTH; x += 9) {
-        painter.drawLine(x, WIZARD_PICTURE_HEIGHT, x + WIZARD_PICTURE_HEIGHT, 0);
+    for (int x = -kWizardPictureHeight; x < kWizardPictureWidth; x += 9) {
+        painter.drawLine(x, kWizardPictureHeight, x + kWizardPictureHeight, 0);
     }
 }
 
@@ -40,7 +40,7 @@ void PaintRecords(QPainter& painter, CPatternSource& source) {
         int nAlpha = 70 + nRow * 15;
         int nBlocks = 3 + static_cast<int>(source.Next() % 6);
         int x = nLeft;
-        for (int nBlock = 0; nBlock < nBlocks && x < WIZARD_PICTURE_WIDTH - 14; ++nBlock) {
+        for (int nBlock = 0; nBlock < nBlocks && x < kWizardPictureWidth - 14; ++nBlock) {
             int nWidth = 5 + static_cast<int>(source.Next() % 9);
             QColor color =
                 nBlock == 0 ? QColor(250, 200, 90, nAlpha) : QColor(170, 220, 240, nAlpha);
@@ -117,8 +117,8 @@ void PaintTable(QPainter& painter, CPatternSource& source) {
 
 // Below the table the picture fades into a quiet pattern of dots.
 void PaintLowerPart(QPainter& painter, CPatternSource& source) {
-    for (int y = 236; y < WIZARD_PICTURE_HEIGHT - 6; y += 7) {
-        for (int x = 6; x < WIZARD_PICTURE_WIDTH - 6; x += 7) {
+    for (int y = 236; y < kWizardPictureHeight - 6; y += 7) {
+        for (int x = 6; x < kWizardPictureWidth - 6; x += 7) {
             int nAlpha = 10 + static_cast<int>(source.Next() % 30);
             painter.fillRect(x, y, 2, 2, QColor(200, 235, 250, nAlpha));
         }
@@ -128,7 +128,7 @@ void PaintLowerPart(QPainter& painter, CPatternSource& source) {
 }  // namespace
 
 QImage PaintWizardPicture() {
-    QImage image(WIZARD_PICTURE_WIDTH, WIZARD_PICTURE_HEIGHT, QImage::Format_RGB32);
+    QImage image(kWizardPictureWidth, kWizardPictureHeight, QImage::Format_RGB32);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     CPatternSource source;

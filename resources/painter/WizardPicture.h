@@ -5,8 +5,8 @@
 #include <QImage>
 
 // Width and height of the picture in pixels.
-constexpr int WIZARD_PICTURE_WIDTH = 104;
-constexpr int WIZARD_PICTURE_HEIGHT = 367;
+constexpr int kWizardPictureWidth = 104;
+constexpr int kWizardPictureHeight = 367;
 
 // Paints the picture into a new 24-bit image.
 QImage PaintWizardPicture();

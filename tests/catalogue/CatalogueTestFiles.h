@@ -15,7 +15,7 @@ std::string FixtureFile(const std::string& strName);
 void ExecuteSql(const std::string& strPath, const std::string& strSql);
 
 // The ExportParams table as the import tool creates it.
-extern const char* const CREATE_EXPORT_PARAMS_SQL;
+extern const char* const kCreateExportParamsSql;
 
 // All nine fields of a record, for comparing lists.
 using CParamFields = std::tuple<std::string, std::int32_t, std::string, std::string, std::string,

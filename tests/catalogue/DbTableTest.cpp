@@ -45,9 +45,9 @@ CCatalogueRows ReadAll(const std::string& strPath) {
     CCatalogueRows rows;
     for (table.MoveFirst(); !recordset.IsEOF(); table.MoveNext()) {
         CCatalogueRow row;
-        for (std::size_t nColumn = 0; nColumn < CATALOGUE_COLUMN_COUNT; ++nColumn) {
-            row.m_cells[nColumn].m_bNull = recordset.IsFieldNull(CATALOGUE_COLUMNS[nColumn]);
-            recordset.GetFieldValue(CATALOGUE_COLUMNS[nColumn], row.m_cells[nColumn].m_strText);
+        for (std::size_t nColumn = 0; nColumn < kCatalogueColumnCount; ++nColumn) {
+            row.m_cells[nColumn].m_bNull = recordset.IsFieldNull(kCatalogueColumns[nColumn]);
+            recordset.GetFieldValue(kCatalogueColumns[nColumn], row.m_cells[nColumn].m_strText);
         }
         rows.push_back(row);
     }
@@ -84,9 +84,9 @@ TEST_P(DbTableEngineTest, ReadsEveryCellInTableOrderWithNullsKeptApartFromEmptyT
     const CCatalogueRows rows = ReadAll(GetParam().m_makeEdgeCatalogue(m_dir));
     ASSERT_EQ(rows.size(), expected.size());
     for (std::size_t nRow = 0; nRow < rows.size(); ++nRow) {
-        for (std::size_t nColumn = 0; nColumn < CATALOGUE_COLUMN_COUNT; ++nColumn) {
+        for (std::size_t nColumn = 0; nColumn < kCatalogueColumnCount; ++nColumn) {
             SCOPED_TRACE(testing::Message()
-                         << "row " << nRow + 1 << " column " << CATALOGUE_COLUMNS[nColumn]);
+                         << "row " << nRow + 1 << " column " << kCatalogueColumns[nColumn]);
             EXPECT_EQ(rows[nRow].m_cells[nColumn].m_bNull, expected[nRow].m_cells[nColumn].m_bNull);
             EXPECT_EQ(rows[nRow].m_cells[nColumn].m_strText,
                       expected[nRow].m_cells[nColumn].m_strText);
@@ -311,7 +311,7 @@ TEST_F(DbTableSqliteTest, IntegersMustBeWhole32BitNumbers) {
 TEST_F(DbTableSqliteTest, TableNamesAreQuotedNotPastedIntoTheQuery) {
     const std::string strOddName = "Odd\"Name; DROP TABLE ExportParams; --";
     const std::string strPath =
-        Catalogue(std::string(CREATE_EXPORT_PARAMS_SQL) +
+        Catalogue(std::string(kCreateExportParamsSql) +
                   "CREATE TABLE \"Odd\"\"Name; DROP TABLE ExportParams; --\" (Parameter_Name TEXT);"
                   "INSERT INTO \"Odd\"\"Name; DROP TABLE ExportParams; --\" VALUES ('odd row');");
     CProbeTable odd(strPath, "[" + strOddName + "]");
@@ -329,7 +329,7 @@ TEST_F(DbTableSqliteTest, TableNamesAreQuotedNotPastedIntoTheQuery) {
 
 TEST_F(DbTableSqliteTest, ReadFailurePartWayIsReportedByTheEndTest) {
     // Enough rows for many pages; the last page is then overwritten.
-    std::string strSql = "PRAGMA page_size = 1024;" + std::string(CREATE_EXPORT_PARAMS_SQL) +
+    std::string strSql = "PRAGMA page_size = 1024;" + std::string(kCreateExportParamsSql) +
                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
                          "WHERE i < 200) INSERT INTO ExportParams SELECT 'A__B__C', 'DIAG', "
                          "'P' || i, '', '', 0, 1, printf('%.300c', 'x') FROM n;";
@@ -356,7 +356,7 @@ TEST_F(DbTableSqliteTest, ReadFailurePartWayIsReportedByTheEndTest) {
 }
 
 TEST_F(DbTableSqliteTest, LockedFileFailsToOpenWithTheReason) {
-    const std::string strPath = Catalogue(CREATE_EXPORT_PARAMS_SQL);
+    const std::string strPath = Catalogue(kCreateExportParamsSql);
     sqlite3* pWriter = nullptr;
     ASSERT_EQ(sqlite3_open(strPath.c_str(), &pWriter), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(pWriter, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -388,7 +388,7 @@ TEST_F(DbTableSqliteTest, WalCatalogueInAReadOnlyFolderIsReadAndNothingIsWritten
     const std::string strFolder = m_dir.File("DB ?mode=rwc#%41&x");
     std::filesystem::create_directories(strFolder);
     const std::string strPath = strFolder + "/ExportParameters.mdb";
-    ExecuteSql(strPath, "PRAGMA journal_mode = WAL;" + std::string(CREATE_EXPORT_PARAMS_SQL) +
+    ExecuteSql(strPath, "PRAGMA journal_mode = WAL;" + std::string(kCreateExportParamsSql) +
                             "INSERT INTO ExportParams (Group_Name) VALUES ('A__B__C');");
     ASSERT_EQ(ReadFileBytes(strPath).substr(18, 2), std::string("\2\2", 2));
     ASSERT_EQ(EntriesOf(strFolder), std::vector<std::string>{"ExportParameters.mdb"});

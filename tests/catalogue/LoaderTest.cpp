@@ -55,7 +55,7 @@ void ExpectOpenErrorMessage(const CLoad& load) {
 }
 
 // The verdicts of the edge fixture, row by row.
-const std::vector<CParamFields> EDGE_ACCEPTED = {
+const std::vector<CParamFields> kEdgeAccepted = {
     {"L1__MEAS__SERVING_CELL_IND", MSG_KIND_DIAG, "Padded Group", "", "", 0, 2, false, ""},
     {"L1__MEAS__SERVING_CELL_IND", MSG_KIND_DIAG, "Empty Display 2", "", "", 2, 2, false, ""},
     {"DSP__GROUP__ID0x1A2b", MSG_KIND_DSP, "Dsp Good", "", "", 0, 1, false, "Group A"},
@@ -68,7 +68,7 @@ const std::vector<CParamFields> EDGE_ACCEPTED = {
     {"LAYER__UNIT__MSG", MSG_KIND_DIAG, "Dll Only", "", "Formatters", 0, 1, false, "Group B"},
     {"DSP__GROUP__ID0X1F0x2", MSG_KIND_DSP, "Mixed Case Hex", "", "", 0, 1, false, "Group C"},
 };
-const std::vector<std::int32_t> EDGE_REJECTED = {3, 4, 6, 8, 9, 11, 12, 14, 18, 20};
+const std::vector<std::int32_t> kEdgeRejected = {3, 4, 6, 8, 9, 11, 12, 14, 18, 20};
 
 TEST(LoadExportParams, SampleCatalogueIsAcceptedWholeInBothAccessFormats) {
     const CLoad load2000 = Load(FixtureCatalogue("sample"));
@@ -109,8 +109,8 @@ TEST_P(LoadEdgeCatalogueTest, AcceptsAndRejectsEachRowAsItsRulesSay) {
     EXPECT_EQ(load.m_report.m_nRowsRead, 20);
     // Accepted rows keep table order, with the group name and message type trimmed and the
     // parameter and display names as read.
-    EXPECT_EQ(FieldsOf(load.m_list), EDGE_ACCEPTED);
-    EXPECT_EQ(RejectedRowNumbers(load.m_report), EDGE_REJECTED);
+    EXPECT_EQ(FieldsOf(load.m_list), kEdgeAccepted);
+    EXPECT_EQ(RejectedRowNumbers(load.m_report), kEdgeRejected);
 }
 
 TEST_P(LoadEdgeCatalogueTest, AppendsAfterWhatTheListAlreadyHolds) {
@@ -119,7 +119,7 @@ TEST_P(LoadEdgeCatalogueTest, AppendsAfterWhatTheListAlreadyHolds) {
                                                   1, false, "Kept"));
     CRecordingMessageBox messages;
     ASSERT_TRUE(LoadExportParams(list, nullptr, GetParam().m_makeCatalogue(m_dir)));
-    ASSERT_EQ(list.size(), EDGE_ACCEPTED.size() + 1);
+    ASSERT_EQ(list.size(), kEdgeAccepted.size() + 1);
     EXPECT_EQ(list.front()->m_strParameterName, "Kept");
     EXPECT_EQ(list.back()->m_strParameterName, "Mixed Case Hex");
 }
@@ -168,7 +168,7 @@ TEST(LoadExportParams, ChecksRunInOrderAndStopAtTheFirstFailure) {
     // The row of each case breaks several rules; the first in check order is reported.
     CTempDir dir;
     const std::string strPath = dir.File("order.sqlite");
-    ExecuteSql(strPath, std::string(CREATE_EXPORT_PARAMS_SQL) +
+    ExecuteSql(strPath, std::string(kCreateExportParamsSql) +
                             "INSERT INTO ExportParams VALUES "
                             "('A B', 'X Y', 'p1', 'f g', 'd l', NULL, NULL, ''),"
                             "('A__B', 'X Y', 'p2', 'f g', 'd l', NULL, NULL, ''),"
@@ -193,7 +193,7 @@ TEST(LoadExportParams, ChecksRunInOrderAndStopAtTheFirstFailure) {
 TEST(LoadExportParams, TrimsOnlyTheNameColumnsAndKeepsLabelsAsRead) {
     CTempDir dir;
     const std::string strPath = dir.File("labels.sqlite");
-    ExecuteSql(strPath, std::string(CREATE_EXPORT_PARAMS_SQL) +
+    ExecuteSql(strPath, std::string(kCreateExportParamsSql) +
                             "INSERT INTO ExportParams VALUES (' \tA__B__C\r\n', ' gki ', "
                             "'  Padded Label  ', '\vFmt\f', ' Lib ', NULL, NULL, ' Shown ');");
     const CLoad load = Load(strPath);
@@ -245,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LoadExportParams, ValueThatIsNoNumberRejectsOnlyItsRow) {
     CTempDir dir;
     const std::string strPath = dir.File("values.sqlite");
-    ExecuteSql(strPath, std::string(CREATE_EXPORT_PARAMS_SQL) +
+    ExecuteSql(strPath, std::string(kCreateExportParamsSql) +
                             "INSERT INTO ExportParams VALUES "
                             "('A__B__C', 'DIAG', 'first', '', '', 0, 1, 'G'),"
                             "('A__B__C', 'DIAG', 'bad', '', '', 'four', 1, 'G'),"
@@ -276,7 +276,7 @@ TEST(LoadExportParams, TableWithoutAColumnLoadsAsAnEmptyTable) {
 TEST(LoadExportParams, ReadFailurePartWayTakesBackTheRowsOfThisLoad) {
     CTempDir dir;
     const std::string strPath = dir.File("damaged.sqlite");
-    ExecuteSql(strPath, "PRAGMA page_size = 1024;" + std::string(CREATE_EXPORT_PARAMS_SQL) +
+    ExecuteSql(strPath, "PRAGMA page_size = 1024;" + std::string(kCreateExportParamsSql) +
                             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
                             "WHERE i < 200) INSERT INTO ExportParams SELECT 'A__B__C', 'DIAG', "
                             "'P' || i, '', '', 0, 1, printf('%.300c', 'x') FROM n;");

@@ -72,7 +72,7 @@ CExportParamList LoadList(const std::string& strPath) {
     return list;
 }
 
-const char* const EDGE_LIST_BODY =
+const char* const kEdgeListBody =
     "20 rows read, 10 parameters accepted, 10 rows rejected.\n"
     "\n"
     "(top level, no display name)\n"
@@ -118,7 +118,7 @@ TEST(CatalogueToolList, ShowsTheTreeGroupsAndEveryRejectedRowWithItsRule) {
     const CRun run = List({"", strPath});
     EXPECT_EQ(run.m_nExitCode, TOOL_EXIT_OK);
     EXPECT_EQ(run.m_strOut,
-              "Catalogue " + strPath + " (Access (Jet 4))\n" + std::string(EDGE_LIST_BODY));
+              "Catalogue " + strPath + " (Access (Jet 4))\n" + std::string(kEdgeListBody));
     EXPECT_EQ(run.m_strErr, "");
 }
 
@@ -236,7 +236,7 @@ TEST(CatalogueToolRoundTrip, ExportThenImportKeepsEveryCellAndTheLoadedList) {
 TEST(CatalogueToolRoundTrip, TextsThatLookLikeNullOrNeedQuotesSurvive) {
     CTempDir dir;
     const std::string strSource = dir.File("source.sqlite");
-    ExecuteSql(strSource, std::string(CREATE_EXPORT_PARAMS_SQL) +
+    ExecuteSql(strSource, std::string(kCreateExportParamsSql) +
                               "INSERT INTO ExportParams VALUES ('NULL', 'a,b', 'say \"hi\"', "
                               "'two' || char(10) || 'lines', ' ', NULL, -2147483648, ''),"
                               "(NULL, NULL, NULL, NULL, NULL, 2147483647, NULL, NULL);");
@@ -248,7 +248,7 @@ TEST(CatalogueToolRoundTrip, TextsThatLookLikeNullOrNeedQuotesSurvive) {
     const CCatalogueRows copy = ReadCatalogueTable(dir.File("copy.sqlite")).m_rows;
     ASSERT_EQ(copy.size(), original.size());
     for (std::size_t nRow = 0; nRow < copy.size(); ++nRow) {
-        for (std::size_t nColumn = 0; nColumn < CATALOGUE_COLUMN_COUNT; ++nColumn) {
+        for (std::size_t nColumn = 0; nColumn < kCatalogueColumnCount; ++nColumn) {
             EXPECT_EQ(copy[nRow].m_cells[nColumn].m_bNull, original[nRow].m_cells[nColumn].m_bNull);
             EXPECT_EQ(copy[nRow].m_cells[nColumn].m_strText,
                       original[nRow].m_cells[nColumn].m_strText);
@@ -308,9 +308,9 @@ void PrintTo(const CBadCsvCase& namedCase, std::ostream* pOut) {
     *pOut << namedCase.m_pName;
 }
 
-const std::string HEADER =
+const std::string kHeader =
     "Group_Name,Message_Type,Parameter_Name,Func_Name,DLL_Name,Offset,Size,Display_Name\n";
-const std::string GOOD_ROW = "A__B__C,DIAG,P,,,0,1,G\n";
+const std::string kGoodRow = "A__B__C,DIAG,P,,,0,1,G\n";
 
 class CatalogueToolBadCsvTest : public testing::TestWithParam<CBadCsvCase> {};
 
@@ -328,37 +328,37 @@ TEST_P(CatalogueToolBadCsvTest, NamesTheLineExitsWithTwoAndLeavesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CatalogueToolBadCsvTest,
     testing::Values(
-        CBadCsvCase{"TooFewFields", HEADER + GOOD_ROW + "A__B__C,DIAG,P,,,0,1\n",
+        CBadCsvCase{"TooFewFields", kHeader + kGoodRow + "A__B__C,DIAG,P,,,0,1\n",
                     "3: 7 fields, but the header has 8."},
-        CBadCsvCase{"TooManyFields", HEADER + "A__B__C,DIAG,P,,,0,1,G,extra\n",
+        CBadCsvCase{"TooManyFields", kHeader + "A__B__C,DIAG,P,,,0,1,G,extra\n",
                     "2: 9 fields, but the header has 8."},
-        CBadCsvCase{"WordAsOffset", HEADER + GOOD_ROW + GOOD_ROW + "A__B__C,DIAG,P,,,four,1,G\n",
+        CBadCsvCase{"WordAsOffset", kHeader + kGoodRow + kGoodRow + "A__B__C,DIAG,P,,,four,1,G\n",
                     "4: Offset 'four' is neither a whole number from -2147483648 to 2147483647 "
                     "nor NULL."},
-        CBadCsvCase{"FractionAsSize", HEADER + "A__B__C,DIAG,P,,,0,1.5,G\n",
+        CBadCsvCase{"FractionAsSize", kHeader + "A__B__C,DIAG,P,,,0,1.5,G\n",
                     "2: Size '1.5' is neither a whole number from -2147483648 to 2147483647 nor "
                     "NULL."},
-        CBadCsvCase{"EmptyOffset", HEADER + "A__B__C,DIAG,P,,,,1,G\n",
+        CBadCsvCase{"EmptyOffset", kHeader + "A__B__C,DIAG,P,,,,1,G\n",
                     "2: Offset '' is neither a whole number from -2147483648 to 2147483647 nor "
                     "NULL."},
-        CBadCsvCase{"QuotedNullIsText", HEADER + "A__B__C,DIAG,P,,,\"NULL\",1,G\n",
+        CBadCsvCase{"QuotedNullIsText", kHeader + "A__B__C,DIAG,P,,,\"NULL\",1,G\n",
                     "2: Offset 'NULL' is neither a whole number from -2147483648 to 2147483647 "
                     "nor NULL."},
-        CBadCsvCase{"OutOfRange", HEADER + "A__B__C,DIAG,P,,,2147483648,1,G\n",
+        CBadCsvCase{"OutOfRange", kHeader + "A__B__C,DIAG,P,,,2147483648,1,G\n",
                     "2: Offset '2147483648' is neither a whole number from -2147483648 to "
                     "2147483647 nor NULL."},
         CBadCsvCase{"UnterminatedQuote",
-                    HEADER + GOOD_ROW + "\"A__B__C,DIAG,P,,,0,1,G\n" + GOOD_ROW,
+                    kHeader + kGoodRow + "\"A__B__C,DIAG,P,,,0,1,G\n" + kGoodRow,
                     "3: a quoted field starts here and its closing double quote is missing."},
         CBadCsvCase{"LinesCountedAcrossQuotedLineBreaks",
-                    HEADER + "A__B__C,DIAG,\"two\r\nlines\",,,0,1,G\r\nA__B__C,DIAG,P,,,x,1,G\r\n",
+                    kHeader + "A__B__C,DIAG,\"two\r\nlines\",,,0,1,G\r\nA__B__C,DIAG,P,,,x,1,G\r\n",
                     "4: Offset 'x' is neither a whole number from -2147483648 to 2147483647 nor "
                     "NULL."},
         CBadCsvCase{"HeaderLacksAColumn",
                     "Group_Name,Message_Type,Parameter_Name,Func_Name,DLL_Name,Offset,"
                     "Display_Name\n",
                     "1: the header has no column Size."},
-        CBadCsvCase{"HeaderNamesAColumnTwice", "Size," + HEADER,
+        CBadCsvCase{"HeaderNamesAColumnTwice", "Size," + kHeader,
                     "1: the header names the column Size twice."},
         CBadCsvCase{"Empty", "", "1: the file is empty; it needs at least the header line."}),
     [](const testing::TestParamInfo<CBadCsvCase>& paramInfo) { return paramInfo.param.m_pName; });
@@ -387,7 +387,7 @@ TEST(CatalogueToolProgram, ExitCodesTellSuccessFailureAndBadInput) {
                          dir.File("e.mdb") + "'"),
               0);
     EXPECT_EQ(RunProgram("list --file '" + dir.File("none.mdb") + "'"), 1);
-    WriteFileBytes(dir.File("bad.csv"), HEADER + "A__B__C,DIAG,P,,,0\n");
+    WriteFileBytes(dir.File("bad.csv"), kHeader + "A__B__C,DIAG,P,,,0\n");
     EXPECT_EQ(RunProgram("import --input '" + dir.File("bad.csv") + "' --output '" +
                          dir.File("bad.mdb") + "'"),
               2);

@@ -9,16 +9,16 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "settings/SettingsFile.h"
 #include "tests/convert/ToolRunner.h"
 #include "tests/wizard/support/WizardTestSupport.h"
 #include "wizard/model/WizardModel.h"
+#include "wizard/settings/SettingsFile.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const char* const PCI = "Serving Cell Measurement\\Physical Cell Id";
+const char* const kPci = "Serving Cell Measurement\\Physical Cell Id";
 
 std::vector<std::string> FilesIn(const std::string& strFolder) {
     std::vector<std::string> names;
@@ -33,8 +33,7 @@ class ConvertBatch : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(WriteServingCellLog(m_strLog, 50)); }
 
-    CToolResult Run(std::vector<std::string> args,
-                    const std::vector<std::string>& env = {}) const {
+    CToolResult Run(std::vector<std::string> args, const std::vector<std::string>& env = {}) const {
         args.insert(args.begin(), {"--app-dir", m_app.Path()});
         return RunTool(args, env);
     }
@@ -47,20 +46,20 @@ class ConvertBatch : public ::testing::Test {
 }  // namespace
 
 TEST_F(ConvertBatch, AnExistingOutputIsAppendedToReplacedOrSkipped) {
-    ASSERT_EQ(Run({"-p", PCI, "-o", m_strCsv, m_strLog}).m_nStatus, 0);
+    ASSERT_EQ(Run({"-p", kPci, "-o", m_strCsv, m_strLog}).m_nStatus, 0);
     const std::string strOnce = ReadFileBytes(m_strCsv);
     ASSERT_FALSE(strOnce.empty());
 
-    CToolResult append = Run({"-p", PCI, "-o", m_strCsv, m_strLog});
+    CToolResult append = Run({"-p", kPci, "-o", m_strCsv, m_strLog});
     EXPECT_EQ(append.m_nStatus, 0) << append.m_strErr;
     EXPECT_EQ(ReadFileBytes(m_strCsv), strOnce + strOnce);
 
-    CToolResult overwrite = Run({"-p", PCI, "-o", m_strCsv, "--overwrite", m_strLog});
+    CToolResult overwrite = Run({"-p", kPci, "-o", m_strCsv, "--overwrite", m_strLog});
     EXPECT_EQ(overwrite.m_nStatus, 0) << overwrite.m_strErr;
     EXPECT_EQ(ReadFileBytes(m_strCsv), strOnce);
 
     WriteFileBytes(m_strCsv, "kept");
-    CToolResult skip = Run({"-p", PCI, "-o", m_strCsv, "--skip-existing", m_strLog});
+    CToolResult skip = Run({"-p", kPci, "-o", m_strCsv, "--skip-existing", m_strLog});
     EXPECT_EQ(skip.m_nStatus, 0) << skip.m_strErr;
     EXPECT_NE(skip.m_strErr.find(m_strLog + ": skipped, its CSV exists -> " + m_strCsv),
               std::string::npos)
@@ -70,7 +69,8 @@ TEST_F(ConvertBatch, AnExistingOutputIsAppendedToReplacedOrSkipped) {
     EXPECT_EQ(FilesIn(m_app.Path()),
               (std::vector<std::string>{"DB", "Data Converter Files", "cells.csv", "cells.qlg"}));
 
-    CToolResult both = Run({"-p", PCI, "-o", m_strCsv, "--overwrite", "--skip-existing", m_strLog});
+    CToolResult both =
+        Run({"-p", kPci, "-o", m_strCsv, "--overwrite", "--skip-existing", m_strLog});
     EXPECT_EQ(both.m_nStatus, 2);
 }
 
@@ -99,9 +99,9 @@ TEST_F(ConvertBatch, AKilledRunLeavesNoFileUnderTheFinalName) {
 
     // The rerun converts the log as if nothing had been there.
     WriteFileBytes(strGate + "/release", "");
-    CToolResult rerun = Run({"-p", "Serving Cell Measurement\\Gated Cell Id", "-d", strOut,
-                             m_strLog},
-                            {"OSTRELL_TEST_GATE=" + strGate});
+    CToolResult rerun =
+        Run({"-p", "Serving Cell Measurement\\Gated Cell Id", "-d", strOut, m_strLog},
+            {"OSTRELL_TEST_GATE=" + strGate});
     EXPECT_EQ(rerun.m_nStatus, 0) << rerun.m_strErr;
     EXPECT_EQ(ReadLines(strOut + "/cells.csv").size(), 8u + 1000u);
 }
@@ -116,7 +116,7 @@ TEST_F(ConvertBatch, FilesFromAndSummaryDescribeEveryLog) {
     fs::create_directories(strOut);
     const std::string strSummary = m_app.File("summary.jsonl");
 
-    CToolResult result = Run({"-p", PCI, "-d", strOut, "-j", "2", "--files-from", strList,
+    CToolResult result = Run({"-p", kPci, "-d", strOut, "-j", "2", "--files-from", strList,
                               "--summary", strSummary, m_strLog});
     EXPECT_EQ(result.m_nStatus, 1) << result.m_strErr;
 
@@ -153,7 +153,7 @@ TEST_F(ConvertBatch, FilesFromAndSummaryDescribeEveryLog) {
 
 TEST_F(ConvertBatch, SaveSettingsWritesWhatTheWindowWritesAndShowSettingsReadsIt) {
     const std::string strFromTool = m_app.File("tool.rnf");
-    CToolResult saved = Run({"-p", PCI, "--reference", "UE Time Stamp (Fast)", "--start",
+    CToolResult saved = Run({"-p", kPci, "--reference", "UE Time Stamp (Fast)", "--start",
                              "00:01.000.000.0", "--save-settings", strFromTool});
     ASSERT_EQ(saved.m_nStatus, 0) << saved.m_strErr;
 
@@ -189,8 +189,8 @@ TEST_F(ConvertBatch, SaveSettingsWritesWhatTheWindowWritesAndShowSettingsReadsIt
 }
 
 TEST_F(ConvertBatch, DashWritesTheCsvToStandardOutput) {
-    ASSERT_EQ(Run({"-p", PCI, "-o", m_strCsv, m_strLog}).m_nStatus, 0);
-    CToolResult result = Run({"-p", PCI, "-o", "-", m_strLog});
+    ASSERT_EQ(Run({"-p", kPci, "-o", m_strCsv, m_strLog}).m_nStatus, 0);
+    CToolResult result = Run({"-p", kPci, "-o", "-", m_strLog});
     EXPECT_EQ(result.m_nStatus, 0) << result.m_strErr;
     EXPECT_EQ(result.m_strOut, ReadFileBytes(m_strCsv));
     EXPECT_NE(result.m_strErr.find("Conversion ended successfully -> -"), std::string::npos);
@@ -199,13 +199,13 @@ TEST_F(ConvertBatch, DashWritesTheCsvToStandardOutput) {
 TEST_F(ConvertBatch, CatalogueAndDictionaryOverrideTheApplicationFolders) {
     const std::string strDb = m_app.File("elsewhere.mdb");
     fs::rename(m_app.File("DB/ExportParameters.mdb"), strDb);
-    EXPECT_EQ(Run({"-p", PCI, "-o", m_strCsv, m_strLog}).m_nStatus, 2);
-    CToolResult result = Run({"--catalogue", strDb, "-p", PCI, "-o", m_strCsv, m_strLog});
+    EXPECT_EQ(Run({"-p", kPci, "-o", m_strCsv, m_strLog}).m_nStatus, 2);
+    CToolResult result = Run({"--catalogue", strDb, "-p", kPci, "-o", m_strCsv, m_strLog});
     EXPECT_EQ(result.m_nStatus, 0) << result.m_strErr;
 
     const std::string strDictionary = m_app.File("dictionary.txt");
     WriteFileBytes(strDictionary, "not a dictionary\n");
-    CToolResult bad = Run({"--catalogue", strDb, "--dictionary", strDictionary, "-p", PCI, "-o",
+    CToolResult bad = Run({"--catalogue", strDb, "--dictionary", strDictionary, "-p", kPci, "-o",
                            m_app.File("other.csv"), m_strLog});
     EXPECT_EQ(bad.m_nStatus, 2) << bad.m_strErr;
     EXPECT_NE(bad.m_strErr.find("dictionary"), std::string::npos) << bad.m_strErr;
@@ -216,8 +216,10 @@ TEST_F(ConvertBatch, VersionAndUsageErrors) {
     EXPECT_EQ(version.m_nStatus, 0);
     EXPECT_EQ(version.m_strOut.rfind("ostrell-convert ", 0), 0u) << version.m_strOut;
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--no-such-option"}, {"-j"}, {"-j", "0", "x.qlg"},
-          {"--files-from", "/nonexistent/list", "-p", PCI}}) {
+         {std::vector<std::string>{"--no-such-option"},
+          {"-j"},
+          {"-j", "0", "x.qlg"},
+          {"--files-from", "/nonexistent/list", "-p", kPci}}) {
         EXPECT_EQ(Run(args).m_nStatus, 2) << args[0];
     }
 }

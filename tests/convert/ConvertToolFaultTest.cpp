@@ -24,10 +24,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const PCI = "Serving Cell Measurement\\Physical Cell Id";
-const char* const EARFCN = "Serving Cell Measurement\\EARFCN";
-const char* const RSRP = "Serving Cell Measurement\\RSRP Index";
-const char* const RSRQ = "Serving Cell Measurement\\RSRQ Index";
+const char* const kPci = "Serving Cell Measurement\\Physical Cell Id";
+const char* const kEarfcn = "Serving Cell Measurement\\EARFCN";
+const char* const kRsrp = "Serving Cell Measurement\\RSRP Index";
+const char* const kRsrq = "Serving Cell Measurement\\RSRQ Index";
 
 class ConvertToolFaults : public ::testing::Test {
   protected:
@@ -80,7 +80,7 @@ TEST_F(ConvertToolFaults, AnOutputThatIsTheLogIsRefusedAndTheLogKept) {
     for (const auto& [pName, args] : kCases) {
         SCOPED_TRACE(pName);
         std::vector<std::string> all = args();
-        all.insert(all.begin(), {"--param", PCI});
+        all.insert(all.begin(), {"--param", kPci});
         all.push_back(m_strLog);
         CToolResult result = Run(all);
         EXPECT_EQ(result.m_nStatus, 2) << result.m_strErr;
@@ -102,7 +102,7 @@ TEST_F(ConvertToolFaults, TwoRunsWritingOneFileAtOnceWriteWholeTexts) {
     for (int i = 0; i < 2; ++i) {
         const std::string strAlone = m_app.File("alone" + std::to_string(i) + ".csv");
         ASSERT_EQ(
-            Run({"--param", PCI, "--param", EARFCN, "--output", strAlone, strLogs[i]}).m_nStatus,
+            Run({"--param", kPci, "--param", kEarfcn, "--output", strAlone, strLogs[i]}).m_nStatus,
             0);
         strTexts[i] = ReadFileBytes(strAlone);
     }
@@ -111,9 +111,9 @@ TEST_F(ConvertToolFaults, TwoRunsWritingOneFileAtOnceWriteWholeTexts) {
         SCOPED_TRACE("round " + std::to_string(nRound));
         fs::remove(m_strCsv);
         CToolProcess first(
-            With({"--param", PCI, "--param", EARFCN, "--output", m_strCsv, strLogs[0]}));
+            With({"--param", kPci, "--param", kEarfcn, "--output", m_strCsv, strLogs[0]}));
         CToolProcess second(
-            With({"--param", PCI, "--param", EARFCN, "--output", m_strCsv, strLogs[1]}));
+            With({"--param", kPci, "--param", kEarfcn, "--output", m_strCsv, strLogs[1]}));
         EXPECT_EQ(first.Wait().m_nStatus, 0);
         EXPECT_EQ(second.Wait().m_nStatus, 0);
         const std::string strBoth = ReadFileBytes(m_strCsv);
@@ -129,8 +129,8 @@ TEST_F(ConvertToolFaults, ThreadsThatCannotBeStartedNeverEndTheProgram) {
     // Just large enough for every thread: placement beside the loop (4 MiB of log), reading
     // ahead, rows spilled to the temporary file (4 MiB of them) and a body formatted in chunks.
     ASSERT_TRUE(WriteServingCellLog(m_strLog, 120000));
-    const std::vector<std::string> params = {"--param", PCI,  "--param", EARFCN,
-                                             "--param", RSRP, "--param", RSRQ};
+    const std::vector<std::string> params = {"--param", kPci,  "--param", kEarfcn,
+                                             "--param", kRsrp, "--param", kRsrq};
     auto argsFor = [&](const std::string& strCsv) {
         std::vector<std::string> args = params;
         args.insert(args.end(), {"--output", strCsv, m_strLog});
@@ -224,7 +224,7 @@ TEST_F(ConvertToolFaults, AFileSizeLimitEndsTheJobWithErrorsNotTheProgram) {
     ASSERT_TRUE(WriteServingCellLog(m_strLog, 20000));
     std::string strErr;
     EXPECT_EQ(RunUnderFileSizeLimit(
-                  With({"--param", PCI, "--param", EARFCN, "--output", m_strCsv, m_strLog}),
+                  With({"--param", kPci, "--param", kEarfcn, "--output", m_strCsv, m_strLog}),
                   64 << 10, strErr),
               1)
         << strErr;

@@ -9,17 +9,17 @@
 #include <regex>
 
 #include "logfile/LogWriter.h"
-#include "settings/SettingsFile.h"
 #include "tests/convert/ToolRunner.h"
 #include "tests/wizard/support/WizardTestSupport.h"
 #include "wizard/model/WizardModel.h"
+#include "wizard/settings/SettingsFile.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const char* const PCI = "Serving Cell Measurement\\Physical Cell Id";
-const char* const EARFCN = "Serving Cell Measurement\\EARFCN";
+const char* const kPci = "Serving Cell Measurement\\Physical Cell Id";
+const char* const kEarfcn = "Serving Cell Measurement\\EARFCN";
 
 std::vector<std::string> FilesIn(const std::string& strFolder) {
     std::vector<std::string> names;
@@ -110,39 +110,39 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CBadInputCase{"NoParameter", {"LOG"}, "ostrell-convert: Please select parameters."},
         CBadInputCase{"UnknownParameter",
-                      {"--param", PCI, "--param", "Serving Cell Measurement\\Nope", "LOG"},
+                      {"--param", kPci, "--param", "Serving Cell Measurement\\Nope", "LOG"},
                       "unknown parameter \"Serving Cell Measurement\\Nope\""},
         CBadInputCase{"GroupIsNoParameter",
                       {"--param", "All\\Serving Cell Measurement", "LOG"},
                       "unknown parameter \"All\\Serving Cell Measurement\""},
         CBadInputCase{"UnknownReference",
-                      {"--param", PCI, "--reference", "UE Time Stamp", "LOG"},
+                      {"--param", kPci, "--reference", "UE Time Stamp", "LOG"},
                       "unknown reference \"UE Time Stamp\"; the names are \"Message Index\""},
         CBadInputCase{"StartNotDecimal",
-                      {"--param", PCI, "--start", "-1", "LOG"},
+                      {"--param", kPci, "--start", "-1", "LOG"},
                       "Message Index start value must be a positive integer."},
         CBadInputCase{"StartEmpty",
-                      {"--param", PCI, "--start", "", "LOG"},
+                      {"--param", kPci, "--start", "", "LOG"},
                       "Please enter a start point value, or uncheck the 'Set Start Point' "
                       "checkbox."},
         CBadInputCase{
             "TicksEndNotDecimal",
-            {"--param", PCI, "--reference", "UE Time Stamp (Ticks)", "--end", "1e3", "LOG"},
+            {"--param", kPci, "--reference", "UE Time Stamp (Ticks)", "--end", "1e3", "LOG"},
             "UE Time Stamp (Ticks) end value must be a positive integer."},
         CBadInputCase{
             "SfnNotHex",
-            {"--param", PCI, "--reference", "SFN (Diag Counter)", "--start", "0x00G1", "LOG"},
+            {"--param", kPci, "--reference", "SFN (Diag Counter)", "--start", "0x00G1", "LOG"},
             "SFN (Diag Counter) start value must be a hexadecimal number"},
         CBadInputCase{"EndBeforeStart",
-                      {"--param", PCI, "--start", "20", "--end", "10", "LOG"},
+                      {"--param", kPci, "--start", "20", "--end", "10", "LOG"},
                       "End point value must be greater or equal to start point value."},
         CBadInputCase{
             "TimeTextNotFittingTheField",
-            {"--param", PCI, "--reference", "UE Time Stamp (Slow)", "--start", "00:01.25", "LOG"},
+            {"--param", kPci, "--reference", "UE Time Stamp (Slow)", "--start", "00:01.25", "LOG"},
             "--start \"00:01.25\" is not a text the limit field of UE Time Stamp "
             "(Slow) can show: it has the form __:__.___.___"},
         CBadInputCase{"SfnTextWithoutPrefix",
-                      {"--param", PCI, "--reference", "SFN (Diag Counter)", "--end", "ff", "LOG"},
+                      {"--param", kPci, "--reference", "SFN (Diag Counter)", "--end", "ff", "LOG"},
                       "for example 0x0000"},
         CBadInputCase{"EmptySettingsFile",
                       {"--settings", "APP/empty.rnf", "LOG"},
@@ -151,30 +151,30 @@ INSTANTIATE_TEST_SUITE_P(
                       {"--settings", "APP/none.rnf", "LOG"},
                       "Cannot Load Data Conversion Settings: "},
         CBadInputCase{"SettingsWithParam",
-                      {"--settings", "APP/empty.rnf", "--param", PCI, "LOG"},
+                      {"--settings", "APP/empty.rnf", "--param", kPci, "LOG"},
                       "excludes"},
         CBadInputCase{"OutputWithSeveralLogs",
-                      {"--param", PCI, "--output", "APP/cells.csv", "LOG", "LOG"},
+                      {"--param", kPci, "--output", "APP/cells.csv", "LOG", "LOG"},
                       "--output takes one LOG only"},
         CBadInputCase{"OutputAndOutputDir",
-                      {"--param", PCI, "--output", "APP/cells.csv", "--output-dir", "APP/", "LOG"},
+                      {"--param", kPci, "--output", "APP/cells.csv", "--output-dir", "APP/", "LOG"},
                       "excludes"},
         CBadInputCase{"MissingOutputFolder",
-                      {"--param", PCI, "--output", "APP/none/cells.csv", "LOG"},
+                      {"--param", kPci, "--output", "APP/none/cells.csv", "LOG"},
                       "/none does not exist"},
         CBadInputCase{"MissingOutputDir",
-                      {"--param", PCI, "--output-dir", "APP/none", "LOG"},
+                      {"--param", kPci, "--output-dir", "APP/none", "LOG"},
                       "/none does not exist"},
         CBadInputCase{
-            "OutputIsAFolder", {"--param", PCI, "--output", "APP/DB", "LOG"}, "is a folder"},
-        CBadInputCase{"NoLog", {"--param", PCI}, "no LOG given"},
-        CBadInputCase{"NoJobs", {"--param", PCI, "--jobs", "0", "LOG"}, "--jobs"},
-        CBadInputCase{"UnknownOption", {"--params", PCI, "LOG"}, "--params"}),
+            "OutputIsAFolder", {"--param", kPci, "--output", "APP/DB", "LOG"}, "is a folder"},
+        CBadInputCase{"NoLog", {"--param", kPci}, "no LOG given"},
+        CBadInputCase{"NoJobs", {"--param", kPci, "--jobs", "0", "LOG"}, "--jobs"},
+        CBadInputCase{"UnknownOption", {"--params", kPci, "LOG"}, "--params"}),
     [](const ::testing::TestParamInfo<CBadInputCase>& caseInfo) { return caseInfo.param.pszName; });
 
 TEST_F(ConvertTool, AnEmptyCatalogueIsBadInput) {
     m_app.UseCatalogue({});
-    CToolResult result = Run({"--param", PCI, m_strLog});
+    CToolResult result = Run({"--param", kPci, m_strLog});
     EXPECT_EQ(result.m_nStatus, 2);
     EXPECT_NE(result.m_strErr.find("No parameters are available. Please check the validity of "
                                    "the ExportParameters database."),
@@ -190,7 +190,7 @@ TEST_F(ConvertTool, AMissingApplicationFolderIsBadInput) {
 
 TEST_F(ConvertTool, ABadMessageDictionaryIsBadInputAndNamesTheFile) {
     WriteFileBytes(m_app.File("DB/MessageDictionary.txt"), "diag 1 2 A\nnonsense line\n");
-    CToolResult result = Run({"--param", PCI, "--output", m_strCsv, m_strLog});
+    CToolResult result = Run({"--param", kPci, "--output", m_strCsv, m_strLog});
     EXPECT_EQ(result.m_nStatus, 2);
     EXPECT_NE(result.m_strErr.find("Can't load the message dictionary."), std::string::npos);
     EXPECT_NE(result.m_strErr.find("MessageDictionary.txt"), std::string::npos) << result.m_strErr;
@@ -198,7 +198,7 @@ TEST_F(ConvertTool, ABadMessageDictionaryIsBadInputAndNamesTheFile) {
 }
 
 TEST_F(ConvertTool, ConvertsOneLogToTheGivenFileAndAppendsOnTheNextRun) {
-    CToolResult result = Run({"--param", PCI, "--param", EARFCN, "--output", m_strCsv, m_strLog});
+    CToolResult result = Run({"--param", kPci, "--param", kEarfcn, "--output", m_strCsv, m_strLog});
     EXPECT_EQ(result.m_nStatus, 0) << result.m_strErr;
     EXPECT_NE(result.m_strErr.find("Conversion ended successfully -> " + m_strCsv),
               std::string::npos)
@@ -209,7 +209,7 @@ TEST_F(ConvertTool, ConvertsOneLogToTheGivenFileAndAppendsOnTheNextRun) {
     EXPECT_EQ(lines[6], "\"Message Index\",\"Physical Cell Id\",\"EARFCN\"");
     EXPECT_EQ(lines[57], "\"49\",\"49\",\"1049\"");
 
-    EXPECT_EQ(Run({"--quiet", "--param", PCI, "--output", m_strCsv, m_strLog}).m_nStatus, 0);
+    EXPECT_EQ(Run({"--quiet", "--param", kPci, "--output", m_strCsv, m_strLog}).m_nStatus, 0);
     EXPECT_EQ(ReadLines(m_strCsv).size(), 58u + 58u);
 }
 
@@ -223,7 +223,7 @@ TEST_F(ConvertTool, LimitsReachTheJobInRawReferenceUnits) {
         {{"--reference", "SFN (Diag Counter)", "--end", "0x0001"}, {"0", "1"}},
     };
     for (const auto& c : cases) {
-        std::vector<std::string> args{"--param", PCI, "--output", m_strCsv};
+        std::vector<std::string> args{"--param", kPci, "--output", m_strCsv};
         args.insert(args.end(), c.args.begin(), c.args.end());
         args.push_back(m_strLog);
         fs::remove(m_strCsv);
@@ -239,7 +239,7 @@ TEST_F(ConvertTool, LimitsReachTheJobInRawReferenceUnits) {
 }
 
 TEST_F(ConvertTool, OneLogWithoutOutputOptionsGetsTheWizardsFileName) {
-    CToolResult result = Run({"--param", PCI, m_strLog});
+    CToolResult result = Run({"--param", kPci, m_strLog});
     ASSERT_EQ(result.m_nStatus, 0) << result.m_strErr;
     std::vector<std::string> files = FilesIn(m_app.OutputFolder());
     ASSERT_EQ(files.size(), 1u);
@@ -253,7 +253,7 @@ TEST_F(ConvertTool, SeveralLogsGetFilesOfTheirOwnAndAFailingLogFailsTheRun) {
     fs::create_directories(m_app.File("more"));
     ASSERT_TRUE(WriteServingCellLog(strOther, 5));
     CToolResult result =
-        Run({"--jobs", "2", "--param", PCI, m_strLog, strOther, m_app.File("missing.qlg")});
+        Run({"--jobs", "2", "--param", kPci, m_strLog, strOther, m_app.File("missing.qlg")});
     EXPECT_EQ(result.m_nStatus, 1);
     // The engine's message, with the name of its log.
     EXPECT_NE(result.m_strErr.find("ostrell-convert: missing.qlg: Can't open log file."),
@@ -276,14 +276,14 @@ TEST_F(ConvertTool, OutputDirNamesEachCsvAfterItsLogAndRefusesTwoLogsOfOneName) 
     fs::create_directories(strOut);
     const std::string strOther = m_app.File("second.qlg");
     ASSERT_TRUE(WriteServingCellLog(strOther, 3));
-    CToolResult result = Run({"--param", PCI, "--output-dir", strOut, m_strLog, strOther});
+    CToolResult result = Run({"--param", kPci, "--output-dir", strOut, m_strLog, strOther});
     ASSERT_EQ(result.m_nStatus, 0) << result.m_strErr;
     EXPECT_EQ(FilesIn(strOut), (std::vector<std::string>{"cells.csv", "second.csv"}));
     EXPECT_EQ(DataLines(strOut + "/second.csv").size(), 3u);
 
     fs::create_directories(m_app.File("more"));
     fs::copy_file(m_strLog, m_app.File("more/cells.qlg"));
-    result = Run({"--param", PCI, "--output-dir", strOut, m_strLog, m_app.File("more/cells.qlg")});
+    result = Run({"--param", kPci, "--output-dir", strOut, m_strLog, m_app.File("more/cells.qlg")});
     EXPECT_EQ(result.m_nStatus, 2);
     EXPECT_NE(result.m_strErr.find("would both write"), std::string::npos);
 }
@@ -321,7 +321,7 @@ TEST_F(ConvertTool, ALogThatEndsInAnErrorKeepsItsRowsAndFailsTheRun) {
         std::string strBytes = ReadFileBytes(m_strLog);
         WriteFileBytes(m_strLog, strBytes + std::string(7, '\x01'));
     }
-    CToolResult result = Run({"--param", PCI, "--output", m_strCsv, m_strLog});
+    CToolResult result = Run({"--param", kPci, "--output", m_strCsv, m_strLog});
     EXPECT_EQ(result.m_nStatus, 1);
     EXPECT_NE(result.m_strErr.find("cells.qlg: Some errors occured while converting the data"),
               std::string::npos)
@@ -386,11 +386,11 @@ TEST_F(ConvertToolInterrupt, SigtermSkipsTheLogsNotYetStarted) {
 // Parameters that share a name, in plain and in indexed columns: each gets its own column
 // and keeps its own values.
 TEST_F(ConvertTool, SharedParameterNamesGetColumnsOfTheirOwn) {
-    const char* const SERVING = "L1__MEAS__SERVING_CELL_IND";
-    m_app.UseCatalogue({{SERVING, "DIAG", "Cell", "", "", 0, 2, "Serving A"},
-                        {SERVING, "DIAG", "Cell", "", "", 2, 4, "Serving B"},
-                        {SERVING, "DIAG", "Cell", "", "", 6, 1, "Serving A"},
-                        {SERVING, "DIAG", "Quality", "", "", 6, 1, "Serving A"}});
+    const char* const kServing = "L1__MEAS__SERVING_CELL_IND";
+    m_app.UseCatalogue({{kServing, "DIAG", "Cell", "", "", 0, 2, "Serving A"},
+                        {kServing, "DIAG", "Cell", "", "", 2, 4, "Serving B"},
+                        {kServing, "DIAG", "Cell", "", "", 6, 1, "Serving A"},
+                        {kServing, "DIAG", "Quality", "", "", 6, 1, "Serving A"}});
     CToolResult result = Run({"--param", "Serving A\\Cell", "--param", "Serving B\\Cell", "--param",
                               "Serving A\\Quality", "--output", m_strCsv, m_strLog});
     ASSERT_EQ(result.m_nStatus, 0) << result.m_strErr;
@@ -452,7 +452,7 @@ TEST_F(ConvertTool, LimitsBeyond32BitsAreRefusedLikeThePageRefusesThem) {
                 ? "00:00.000.000.0"
                 : "0";
         if (c.bTypable) {
-            std::vector<std::string> args{"--param", PCI,        "--reference",
+            std::vector<std::string> args{"--param", kPci,       "--reference",
                                           strName,   "--output", m_strCsv};
             auto with = [&](std::vector<std::string> limits) {
                 std::vector<std::string> all = args;
@@ -486,7 +486,7 @@ TEST_F(ConvertTool, LimitsBeyond32BitsAreRefusedLikeThePageRefusesThem) {
 // not open, the log reader's own text for a damaged record.
 TEST_F(ConvertTool, FailuresTellTheirCause) {
     const std::string strMissing = m_app.File("missing.qlg");
-    CToolResult result = Run({"--param", PCI, "--output", m_strCsv, strMissing});
+    CToolResult result = Run({"--param", kPci, "--output", m_strCsv, strMissing});
     EXPECT_EQ(result.m_nStatus, 1);
     EXPECT_NE(result.m_strErr.find("ostrell-convert: missing.qlg: Can't open log file.\n"),
               std::string::npos)
@@ -502,7 +502,7 @@ TEST_F(ConvertTool, FailuresTellTheirCause) {
     std::string strBytes = ReadFileBytes(m_strLog);
     const std::size_t nDamagedAt = strBytes.size();
     WriteFileBytes(m_strLog, strBytes + std::string(7, '\x01'));
-    result = Run({"--param", PCI, "--output", m_strCsv, m_strLog});
+    result = Run({"--param", kPci, "--output", m_strCsv, m_strLog});
     EXPECT_EQ(result.m_nStatus, 1);
     EXPECT_NE(result.m_strErr.find(": Some errors occured while converting the data: record at "
                                    "byte " +
@@ -514,11 +514,11 @@ TEST_F(ConvertTool, FailuresTellTheirCause) {
 // A formatting function that cannot be used is told once per log, with the columns that
 // stay empty; every log's line tells how many rows and columns were written.
 TEST_F(ConvertTool, MissingFormattersAreWarnedAboutAndTheTableIsCounted) {
-    const char* const SERVING = "L1__MEAS__SERVING_CELL_IND";
+    const char* const kServing = "L1__MEAS__SERVING_CELL_IND";
     m_app.UseCatalogue(
-        {{SERVING, "DIAG", "Physical Cell Id", "", "", 0, 2, "Serving"},
-         {SERVING, "DIAG", "Lost A", "NoFunction", "NoSuchLibrary", -1, -1, "Serving"},
-         {SERVING, "DIAG", "Lost B", "NoFunction", "NoSuchLibrary", -1, -1, "Serving"}});
+        {{kServing, "DIAG", "Physical Cell Id", "", "", 0, 2, "Serving"},
+         {kServing, "DIAG", "Lost A", "NoFunction", "NoSuchLibrary", -1, -1, "Serving"},
+         {kServing, "DIAG", "Lost B", "NoFunction", "NoSuchLibrary", -1, -1, "Serving"}});
     const std::string strOther = m_app.File("second.qlg");
     ASSERT_TRUE(WriteServingCellLog(strOther, 3));
     const std::string strOut = m_app.File("csv");
@@ -529,7 +529,10 @@ TEST_F(ConvertTool, MissingFormattersAreWarnedAboutAndTheTableIsCounted) {
     ASSERT_EQ(result.m_nStatus, 0) << result.m_strErr;
     const std::string strWarning =
         ": warning: the formatting function NoFunction of the library NoSuchLibrary could not "
-        "be loaded; these columns stay empty: \"Lost A\", \"Lost B\"\n";
+        "be loaded (" +
+        m_app.Path() +
+        "/DB/NoSuchLibrary.dll: No such file or directory); "
+        "these columns stay empty: \"Lost A\", \"Lost B\"\n";
     EXPECT_NE(result.m_strErr.find("ostrell-convert: " + m_strLog + strWarning), std::string::npos)
         << result.m_strErr;
     EXPECT_NE(result.m_strErr.find("ostrell-convert: " + strOther + strWarning), std::string::npos);
@@ -550,5 +553,8 @@ TEST_F(ConvertTool, MissingFormattersAreWarnedAboutAndTheTableIsCounted) {
     EXPECT_EQ(result.m_strErr,
               "ostrell-convert: " + m_strLog +
                   ": warning: the formatting function NoFunction of the library NoSuchLibrary "
-                  "could not be loaded; this column stays empty: \"Lost A\"\n");
+                  "could not be loaded (" +
+                  m_app.Path() +
+                  "/DB/NoSuchLibrary.dll: No such file "
+                  "or directory); this column stays empty: \"Lost A\"\n");
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-const unsigned GATE_CELL_ID = 100;
+const unsigned kGateCellId = 100;
 
 bool FileExists(const std::string& strPath) {
     struct stat status {};
@@ -42,7 +42,7 @@ OSTRELL_FORMATTER_EXPORT void GatedCellId(const unsigned char* payload, int32_t 
         return;
     }
     unsigned nCellId = payload[0] | (static_cast<unsigned>(payload[1]) << 8);
-    if (nCellId == GATE_CELL_ID) {
+    if (nCellId == kGateCellId) {
         HoldAtGate();
     }
     std::string strValue = std::to_string(nCellId);

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const PCI = "Serving Cell Measurement\\Physical Cell Id";
+const char* const kPci = "Serving Cell Measurement\\Physical Cell Id";
 
 class HostileInputTool : public ::testing::Test {
   protected:
@@ -47,15 +47,15 @@ TEST_F(HostileInputTool, ANamedPipeInPlaceOfAnyInputIsRefusedAtOnce) {
          "choice.rnf"},
         {"dictionary",
          m_app.File("DB/MessageDictionary.txt"),
-         {"--param", PCI, m_strLog},
+         {"--param", kPci, m_strLog},
          2,
          "it is not a regular file"},
         {"catalogue",
          m_app.File("DB/ExportParameters.mdb"),
-         {"--param", PCI, m_strLog},
+         {"--param", kPci, m_strLog},
          2,
          "Error opening 'ExportParams' table for reading."},
-        {"log", m_strLog, {"--param", PCI, m_strLog}, 1, "Can't open log file."},
+        {"log", m_strLog, {"--param", kPci, m_strLog}, 1, "Can't open log file."},
     };
     for (const auto& oneCase : cases) {
         SCOPED_TRACE(oneCase.pName);
@@ -98,7 +98,7 @@ TEST_F(HostileInputTool, OnlyDbSuppliesFormatterLibraries) {
         SCOPED_TRACE("LD_LIBRARY_PATH=" + strSearch);
         fs::remove(m_strCsv);
         CToolResult result =
-            RunTool(With({"--param", PCI, "--param", "Serving Cell Measurement\\Evil", "--param",
+            RunTool(With({"--param", kPci, "--param", "Serving Cell Measurement\\Evil", "--param",
                           "Serving Cell Measurement\\Climb", "--output", m_strCsv, m_strLog}),
                     {"LD_LIBRARY_PATH=" + strSearch, "OSTRELL_TEST_MARKER=" + strMarker});
         EXPECT_EQ(result.m_nStatus, 0) << result.m_strErr;

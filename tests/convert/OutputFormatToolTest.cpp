@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const PCI = "Serving Cell Measurement\\Physical Cell Id";
+const char* const kPci = "Serving Cell Measurement\\Physical Cell Id";
 
 std::string ReadAll(const std::string& strPath) {
     std::vector<std::string> lines = ReadLines(strPath);
@@ -52,7 +52,7 @@ class OutputFormatTool : public ::testing::Test {
         ASSERT_TRUE(WriteServingCellLog(m_app.File("south.qlg"), 50));
     }
     CToolResult Run(std::vector<std::string> args) const {
-        args.insert(args.begin(), {"--app-dir", m_app.Path(), "--param", PCI});
+        args.insert(args.begin(), {"--app-dir", m_app.Path(), "--param", kPci});
         return RunTool(args);
     }
 

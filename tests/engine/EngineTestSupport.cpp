@@ -7,6 +7,7 @@
 
 #include "components/AppFolder.h"
 #include "logfile/LogWriter.h"
+#include "tests/support/TestLog.h"
 #include "tests/support/WaitingObserver.h"
 
 const char* const kSampleDictionary =
@@ -101,17 +102,10 @@ CRecord Message(std::uint32_t nIndex, CBytes data, std::int32_t nFrameKind) {
 void WriteLog(const std::string& strPath, const std::vector<CRecord>& records,
               const std::string& strHeader, const std::string& strUeVersion) {
     CLogWriter writer;
-    if (!writer.Open(strPath)) {
+    if (!OpenTestLog(writer, strPath,
+                     {strHeader, strUeVersion, TestLogTime(2026, 3, 7, 9, 5, 2)})) {
         throw std::runtime_error("cannot write " + strPath);
     }
-    CLogSystemTime time;
-    time.wYear = 2026;
-    time.wMonth = 3;
-    time.wDay = 7;
-    time.wHour = 9;
-    time.wMinute = 5;
-    time.wSecond = 2;
-    writer.WriteLogInformation(strHeader, strUeVersion, time);
     for (const CRecord& record : records) {
         writer.WriteRecord(record.nType, record.nIndex, record.nFrameKind, record.data.data(),
                            record.bNoData ? -1 : static_cast<std::int32_t>(record.data.size()));

@@ -31,13 +31,13 @@
 
 namespace {
 
-const QString PARAMETER = QStringLiteral("Serving Cell Measurement\\Physical Cell Id");
-const char* const OPEN_QUESTION = "Would you like to open the new converted file?";
-const char* const OPEN_ERROR = "An error has occured while trying to open the specified file";
+const QString kParameter = QStringLiteral("Serving Cell Measurement\\Physical Cell Id");
+const char* const kOpenQuestion = "Would you like to open the new converted file?";
+const char* const kOpenError = "An error has occured while trying to open the specified file";
 // Zeros after the messages of a long log: 2^31 empty records, far more than a test waits for.
-const std::uint64_t LONG_LOG_ZEROS = std::uint64_t{32} << 30;
+const std::uint64_t kLongLogZeros = std::uint64_t{32} << 30;
 // How long a test waits for a conversion's end, in milliseconds.
-const int CONVERSION_TIMEOUT_MS = 120000;
+const int kConversionTimeoutMs = 120000;
 
 // Notes the application's override cursor when the worker tells its outcome (on the
 // worker's thread, while the window's thread waits for it), then tells the window.
@@ -81,7 +81,7 @@ class CPipeReader {
         QElapsedTimer timer;
         timer.start();
         char buffer[1 << 16];
-        while (m_nFd >= 0 && timer.elapsed() < CONVERSION_TIMEOUT_MS) {
+        while (m_nFd >= 0 && timer.elapsed() < kConversionTimeoutMs) {
             const ssize_t nRead = ::read(m_nFd, buffer, sizeof buffer);
             if (nRead == 0) {
                 return true;
@@ -160,7 +160,7 @@ void CConversionTest::cleanup() {
 void CConversionTest::OpenSummary(const std::string& strLog) {
     m_pTest->Viewer().GetCurrentLog().SetPath(strLog);
     m_pTest->CreateWindow();
-    m_pTest->Driver().GoToSummary({PARAMETER});
+    m_pTest->Driver().GoToSummary({kParameter});
     QCOMPARE(m_pTest->Driver().CurrentPage(), 2);
 }
 
@@ -173,14 +173,14 @@ void CConversionTest::WaitForProgressPast(std::uint64_t nPosition) {
     std::uint64_t nRead = 0;
     std::uint64_t nEnd = 0;
     QTRY_VERIFY_WITH_TIMEOUT((job.GetProgress(nRead, nEnd), nRead > nPosition),
-                             CONVERSION_TIMEOUT_MS);
+                             kConversionTimeoutMs);
 }
 
 void CConversionTest::WaitForOutcome() {
     CExportWindowDriver& driver = m_pTest->Driver();
     QTRY_VERIFY_WITH_TIMEOUT(
         driver.Control<QPushButton>(22008, "button22032")->text() == QStringLiteral("Cancel"),
-        CONVERSION_TIMEOUT_MS);
+        kConversionTimeoutMs);
 }
 
 void CConversionTest::ExpectIdle() {
@@ -226,7 +226,7 @@ void CConversionTest::ConversionCompletesAndOpensTheFileOnYes() {
     QCOMPARE(shown[0].m_strCaption, std::string("Data Converter"));
     QCOMPARE(shown[0].m_nIcon, MSGBOX_ICON_NONE);
     QVERIFY(shown[0].m_pOwner == driver.Page(22008));
-    QCOMPARE(shown[1].m_strText, std::string(OPEN_QUESTION));
+    QCOMPARE(shown[1].m_strText, std::string(kOpenQuestion));
     QCOMPARE(shown[1].m_strCaption, std::string("Convert Data"));
     QCOMPARE(shown[1].m_nButtons, MSGBOX_BUTTONS_YESNO);
 
@@ -246,7 +246,7 @@ void CConversionTest::ConversionCompletesAndOpensTheFileOnYes() {
     QCOMPARE(csv.m_references.first(), QStringLiteral("0"));
     QCOMPARE(csv.m_references.last(), QStringLiteral("299"));
     QCOMPARE(driver.Control<QProgressBar>(22008, "progressConversion")->value(),
-             CConversionProgress::PROGRESS_RANGE);
+             CConversionProgress::kProgressRange);
 }
 
 void CConversionTest::LimitsOfTheReferencePageReachTheJob() {
@@ -255,8 +255,8 @@ void CConversionTest::LimitsOfTheReferencePageReachTheJob() {
     m_pTest->Viewer().GetCurrentLog().SetPath(strLog);
     m_pTest->CreateWindow();
     CExportWindowDriver& driver = m_pTest->Driver();
-    driver.ToggleTreeItem(PARAMETER.section(QLatin1Char('\\'), 0, 0),
-                          PARAMETER.section(QLatin1Char('\\'), 1));
+    driver.ToggleTreeItem(kParameter.section(QLatin1Char('\\'), 0, 0),
+                          kParameter.section(QLatin1Char('\\'), 1));
     driver.Click(22004, "button22003");
     driver.Click(22005, "check22018");
     driver.Type(driver.StartEdit(), QStringLiteral("10"));
@@ -286,7 +286,7 @@ void CConversionTest::DamagedLogEndsWithErrorsAndKeepsTheRows() {
              QStringLiteral("Conversion completed with errors"));
     QCOMPARE(m_pTest->MessageTexts(),
              QStringList({QStringLiteral("Some errors occured while converting the data"),
-                          QString::fromLatin1(OPEN_QUESTION)}));
+                          QString::fromLatin1(kOpenQuestion)}));
     QCOMPARE(m_pTest->Messages().Shown()[0].m_strCaption, std::string("Data Converter"));
     QCOMPARE(ReadCsvOutput(OutputPath()).m_references.size(), 40);
 }
@@ -308,7 +308,7 @@ void CConversionTest::MissingOutputFolderEndsWithErrorsAndNoFile() {
     // The shell cannot open a file that was never written.
     QCOMPARE(m_pTest->MessageTexts(),
              QStringList({QStringLiteral("Some errors occured while converting the data"),
-                          QString::fromLatin1(OPEN_QUESTION), QString::fromLatin1(OPEN_ERROR)}));
+                          QString::fromLatin1(kOpenQuestion), QString::fromLatin1(kOpenError)}));
     QCOMPARE(m_pTest->Messages().Shown()[2].m_strCaption, std::string("Convert Data"));
     QCOMPARE(m_pShell->Opened(), std::vector<std::string>{OutputPath()});
 }
@@ -322,14 +322,14 @@ void CConversionTest::LogThatCannotBeOpenedEndsWithErrors() {
     QCOMPARE(m_pTest->MessageTexts(),
              QStringList({QStringLiteral("Can't open log file."),
                           QStringLiteral("Some errors occured while converting the data"),
-                          QString::fromLatin1(OPEN_QUESTION)}));
+                          QString::fromLatin1(kOpenQuestion)}));
     QCOMPARE(m_pTest->Driver().SummaryLabel("label22033"),
              QStringLiteral("Conversion completed with errors"));
 }
 
 void CConversionTest::BreakStopsTheConversionAndKeepsTheRowsRead() {
     const std::string strLog = m_pTest->AppFolder().File("long.qlg");
-    const std::uint64_t nMessagesEnd = WriteLongLog(strLog, 50, LONG_LOG_ZEROS);
+    const std::uint64_t nMessagesEnd = WriteLongLog(strLog, 50, kLongLogZeros);
     OpenSummary(strLog);
     Convert();
     WaitForProgressPast(nMessagesEnd);
@@ -345,12 +345,12 @@ void CConversionTest::BreakStopsTheConversionAndKeepsTheRowsRead() {
     QCOMPARE(driver.SummaryLabel("label22033"), QStringLiteral("Conversion was stopped"));
     QCOMPARE(m_pTest->MessageTexts(),
              QStringList({QStringLiteral("Converting operation was not fully completed"),
-                          QString::fromLatin1(OPEN_QUESTION)}));
+                          QString::fromLatin1(kOpenQuestion)}));
     const CCsvOutput csv = ReadCsvOutput(OutputPath());
     QCOMPARE(csv.m_references.size(), 50);
     QCOMPARE(csv.m_references.last(), QStringLiteral("49"));
     const int nProgress = driver.Control<QProgressBar>(22008, "progressConversion")->value();
-    QVERIFY2(nProgress < CConversionProgress::PROGRESS_RANGE,
+    QVERIFY2(nProgress < CConversionProgress::kProgressRange,
              qPrintable(QString::number(nProgress)));
 
     // The next conversion starts afresh although the stop event stayed set.
@@ -366,7 +366,7 @@ void CConversionTest::BreakStopsTheConversionAndKeepsTheRowsRead() {
 
 void CConversionTest::StopEventFromAnotherThreadStopsTheConversion() {
     const std::string strLog = m_pTest->AppFolder().File("long.qlg");
-    const std::uint64_t nMessagesEnd = WriteLongLog(strLog, 20, LONG_LOG_ZEROS);
+    const std::uint64_t nMessagesEnd = WriteLongLog(strLog, 20, kLongLogZeros);
     OpenSummary(strLog);
     Convert();
     WaitForProgressPast(nMessagesEnd);
@@ -382,7 +382,7 @@ void CConversionTest::StopEventFromAnotherThreadStopsTheConversion() {
 
 void CConversionTest::CloseWhileRunningWritesTheRowsReadAndDestroysTheWindow() {
     const std::string strLog = m_pTest->AppFolder().File("long.qlg");
-    const std::uint64_t nMessagesEnd = WriteLongLog(strLog, 30, LONG_LOG_ZEROS);
+    const std::uint64_t nMessagesEnd = WriteLongLog(strLog, 30, kLongLogZeros);
     OpenSummary(strLog);
     Convert();
     WaitForProgressPast(nMessagesEnd);
@@ -419,7 +419,7 @@ void CConversionTest::UnknownCompletionCodeRestoresTheButtonsOnly() {
 
     // A completion code the job never sends.
     QCoreApplication::postEvent(m_pTest->Driver().Window(), new CConvertDoneEvent(7));
-    QTRY_COMPARE(m_pTest->MessageTexts(), QStringList({QString::fromLatin1(OPEN_QUESTION)}));
+    QTRY_COMPARE(m_pTest->MessageTexts(), QStringList({QString::fromLatin1(kOpenQuestion)}));
     ExpectIdle();
     QCOMPARE(m_pTest->Driver().SummaryLabel("label22033"), QString());
 }
@@ -463,11 +463,11 @@ void CConversionTest::CompletionDuringAMessageBoxWaitsUntilItCloses() {
     // The job ends while the first box is up; its outcome boxes follow that box.
     Convert();
     ShowMessageBox("A message of the host", "Log Viewer");
-    QTRY_COMPARE_WITH_TIMEOUT(closedTexts.size(), 3, CONVERSION_TIMEOUT_MS);
+    QTRY_COMPARE_WITH_TIMEOUT(closedTexts.size(), 3, kConversionTimeoutMs);
     SetMessageBoxPresenter(pRecorder);
     QCOMPARE(closedTexts, QStringList({QStringLiteral("A message of the host"),
                                        QStringLiteral("Conversion ended successfully"),
-                                       QString::fromLatin1(OPEN_QUESTION)}));
+                                       QString::fromLatin1(kOpenQuestion)}));
     ExpectIdle();
     QVERIFY(m_pShell->Opened().empty());
 }
@@ -489,22 +489,22 @@ void CConversionTest::ProgressCoversReadingThenWritingAndRefreshEmptiesIt() {
 
     // The second phase is told in the status; the bar is past reading but not full.
     QTRY_COMPARE_WITH_TIMEOUT(driver.SummaryLabel("label22033"),
-                              QString::fromLatin1(SUMMARY_WRITING_TEXT), CONVERSION_TIMEOUT_MS);
-    QTest::qWait(3 * CConversionProgress::PROGRESS_INTERVAL_MS);
+                              QString::fromLatin1(kSummaryWritingText), kConversionTimeoutMs);
+    QTest::qWait(3 * CConversionProgress::kProgressIntervalMs);
     QCOMPARE(driver.Control<QPushButton>(22008, "button22032")->text(), QStringLiteral("Break"));
-    QVERIFY2(pBar->value() >= CConversionProgress::READING_RANGE &&
-                 pBar->value() < CConversionProgress::PROGRESS_RANGE,
+    QVERIFY2(pBar->value() >= CConversionProgress::kReadingRange &&
+                 pBar->value() < CConversionProgress::kProgressRange,
              qPrintable(QString::number(pBar->value())));
 
     // Reading the pipe lets the job end; only then is the bar full.
     bool bFullTooEarly = false;
     QVERIFY(pipe.ReadToEnd([&] {
-        bFullTooEarly = bFullTooEarly || pBar->value() == CConversionProgress::PROGRESS_RANGE;
+        bFullTooEarly = bFullTooEarly || pBar->value() == CConversionProgress::kProgressRange;
     }));
     QVERIFY(!bFullTooEarly);
     WaitForOutcome();
     QCOMPARE(driver.SummaryLabel("label22033"), QStringLiteral("Conversion completed"));
-    QCOMPARE(pBar->value(), CConversionProgress::PROGRESS_RANGE);
+    QCOMPARE(pBar->value(), CConversionProgress::kProgressRange);
     QVERIFY(pipe.Data().size() > (2 << 20));
     QVERIFY(pipe.Data().endsWith("\"299999\",\"119\"\r\n"));
 

@@ -21,9 +21,9 @@
 
 namespace {
 
-const char* const CAPTION_STEP_1 = "Convert Data - Step 1 of 2";
-const char* const CAPTION_STEP_2 = "Convert Data - Step 2 of 2";
-const char* const CAPTION_SUMMARY = "Convert Data - Summary";
+const char* const kCaptionStep1 = "Convert Data - Step 1 of 2";
+const char* const kCaptionStep2 = "Convert Data - Step 2 of 2";
+const char* const kCaptionSummary = "Convert Data - Summary";
 
 }  // namespace
 
@@ -146,7 +146,7 @@ void CExportWindowTest::WindowShowsTheFirstPageWithItsCaption() {
     COstrell* pWindow = CreateWindow();
     CExportWindowDriver driver(pWindow);
     QVERIFY(pWindow->IsCreated());
-    QCOMPARE(driver.Title(), QString::fromLatin1(CAPTION_STEP_1));
+    QCOMPARE(driver.Title(), QString::fromLatin1(kCaptionStep1));
     QCOMPARE(driver.CurrentPage(), 0);
     QVERIFY(driver.Page(22004)->isVisible());
     QVERIFY(!driver.Page(22005)->isVisible());
@@ -173,9 +173,9 @@ void CExportWindowTest::PagesFollowNextAndBackWithTheirCaptions() {
         const char* pszCaption;
     };
     const CStep steps[] = {
-        {22004, "button22003", 1, CAPTION_STEP_2}, {22005, "button22010", 0, CAPTION_STEP_1},
-        {22004, "button22003", 1, CAPTION_STEP_2}, {22005, "button22007", 2, CAPTION_SUMMARY},
-        {22008, "button22009", 1, CAPTION_STEP_2}, {22005, "button22007", 2, CAPTION_SUMMARY},
+        {22004, "button22003", 1, kCaptionStep2}, {22005, "button22010", 0, kCaptionStep1},
+        {22004, "button22003", 1, kCaptionStep2}, {22005, "button22007", 2, kCaptionSummary},
+        {22008, "button22009", 1, kCaptionStep2}, {22005, "button22007", 2, kCaptionSummary},
     };
     for (const CStep& step : steps) {
         driver.Click(step.nDialogId, step.pszButton);
@@ -222,7 +222,7 @@ void CExportWindowTest::PageChangesOutsideTheirRangeChangeNothing() {
     QCOMPARE(driver.CurrentPage(), 2);
     pView->NextPage(2);
     QCOMPARE(driver.CurrentPage(), 2);
-    QCOMPARE(driver.Title(), QString::fromLatin1(CAPTION_SUMMARY));
+    QCOMPARE(driver.Title(), QString::fromLatin1(kCaptionSummary));
 }
 
 void CExportWindowTest::ConvertButtonsOfTheFirstTwoPagesAreDisabled() {
@@ -312,7 +312,7 @@ void CExportWindowTest::EmptyCatalogueFailsTheCreation() {
 }
 
 void CExportWindowTest::ModuleFindsItselfAndReportsAMissingModule() {
-    QVERIFY(LookUpModule(MODULE_FILE_NAME, __FILE__, __LINE__));
+    QVERIFY(LookUpModule(kModuleFileName, __FILE__, __LINE__));
     QVERIFY(m_pMessages->Shown().empty());
 
     QVERIFY(!LookUpModule("libOstrellElsewhere.so", "Ostrell1.cpp", 42));

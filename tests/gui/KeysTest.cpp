@@ -17,8 +17,8 @@
 
 namespace {
 
-const QString PARAMETER_GROUP = QStringLiteral("Serving Cell Measurement");
-const QString PARAMETER = QStringLiteral("Physical Cell Id");
+const QString kParameterGroup = QStringLiteral("Serving Cell Measurement");
+const QString kParameter = QStringLiteral("Physical Cell Id");
 
 // Presses a key on the widget that has the focus.
 void PressOnFocus(Qt::Key nKey, Qt::KeyboardModifiers nModifiers = Qt::NoModifier) {
@@ -72,7 +72,7 @@ void CKeysTest::FocusStartsWhereAUserStartsOnEachPage() {
     CExportWindowDriver& driver = m_pTest->Driver();
     QCOMPARE(QApplication::focusWidget(), driver.Tree());
 
-    driver.ToggleTreeItem(PARAMETER_GROUP, PARAMETER);
+    driver.ToggleTreeItem(kParameterGroup, kParameter);
     driver.Click(22004, "button22003");
     QCOMPARE(QApplication::focusWidget(), driver.Control<QWidget>(22005, "radio22012"));
     // Tab then follows the template's order: the reference choice, then the Format list.
@@ -100,7 +100,7 @@ void CKeysTest::ReturnPressesTheFocusedButton() {
     QCOMPARE(driver.CurrentPage(), 0);
 
     // Enter (the keypad's) on "Next  >".
-    driver.ToggleTreeItem(PARAMETER_GROUP, PARAMETER);
+    driver.ToggleTreeItem(kParameterGroup, kParameter);
     Focus(22004, "button22003");
     PressOnFocus(Qt::Key_Enter, Qt::KeypadModifier);
     QCOMPARE(driver.CurrentPage(), 1);
@@ -137,7 +137,7 @@ void CKeysTest::ReturnElsewherePressesThePageDefault() {
     QCOMPARE(m_pTest->MessageTexts(), QStringList({QStringLiteral("Please select parameters.")}));
     QCOMPARE(driver.CurrentPage(), 0);
     m_pTest->Messages().Clear();
-    driver.ToggleTreeItem(PARAMETER_GROUP, PARAMETER);
+    driver.ToggleTreeItem(kParameterGroup, kParameter);
     PressOnFocus(Qt::Key_Return);
     QCOMPARE(driver.CurrentPage(), 1);
 

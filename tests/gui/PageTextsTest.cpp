@@ -26,7 +26,7 @@
 
 namespace {
 
-const int LONG_CATALOGUE_SIZE = 600;
+const int kLongCatalogueSize = 600;
 
 // The width a control gives its text.
 int TextRoom(const QWidget* pControl) {
@@ -133,7 +133,7 @@ void CPageTextsTest::NoTextIsCutWithoutTheCondensedFont() {
              qPrintable(CutTexts(driver.Page(22008)).join(QStringLiteral("; "))));
     auto* pStatus = driver.Control<QLabel>(22008, "label22033");
     QStringList statuses = {QStringLiteral("Converting..."),
-                            QString::fromLatin1(SUMMARY_WRITING_TEXT)};
+                            QString::fromLatin1(kSummaryWritingText)};
     for (std::int32_t nCode : {CONVERT_OK, CONVERT_ERRORS, CONVERT_STOPPED}) {
         statuses.append(QString::fromLatin1(CSummaryPageModel::GetOutcomeStatus(nCode)));
     }
@@ -142,22 +142,22 @@ void CPageTextsTest::NoTextIsCutWithoutTheCondensedFont() {
                  qPrintable(status));
     }
     auto* pCancel = driver.Control<QPushButton>(22008, "button22032");
-    pCancel->setText(QString::fromLatin1(SUMMARY_BREAK_TEXT));
+    pCancel->setText(QString::fromLatin1(kSummaryBreakText));
     QVERIFY2(CutTexts(driver.Page(22008)).isEmpty(),
              qPrintable(CutTexts(driver.Page(22008)).join(QStringLiteral("; "))));
-    pCancel->setText(QString::fromLatin1(SUMMARY_CANCEL_TEXT));
+    pCancel->setText(QString::fromLatin1(kSummaryCancelText));
 }
 
 void CPageTextsTest::LongNamesAreShownWholeInTheTreeAndTheSummary() {
     CTempDir temp;
     const std::string strCatalogue = temp.File("long-names.mdb");
-    WriteLongNameCatalogue(strCatalogue, LONG_CATALOGUE_SIZE);
+    WriteLongNameCatalogue(strCatalogue, kLongCatalogueSize);
     m_pTest.reset();
     m_pTest = std::make_unique<CGuiTestWindow>(strCatalogue);
     m_pTest->CreateWindow();
     CExportWindowDriver& driver = m_pTest->Driver();
     QTreeWidget* pTree = driver.Tree();
-    QCOMPARE(pTree->topLevelItem(0)->childCount(), LONG_CATALOGUE_SIZE / 10);
+    QCOMPARE(pTree->topLevelItem(0)->childCount(), kLongCatalogueSize / 10);
 
     // Every item carries its whole name as its tool tip.
     int nLeaves = 0;
@@ -165,7 +165,7 @@ void CPageTextsTest::LongNamesAreShownWholeInTheTreeAndTheSummary() {
         QCOMPARE((*it)->toolTip(0), (*it)->text(0));
         nLeaves += (*it)->childCount() == 0 ? 1 : 0;
     }
-    QCOMPARE(nLeaves, LONG_CATALOGUE_SIZE);
+    QCOMPARE(nLeaves, kLongCatalogueSize);
 
     // The column takes the widest shown name, and the tree scrolls sideways to it.
     const QString group = QString::fromStdString(LongGroupName(59));

@@ -14,11 +14,11 @@
 
 namespace {
 
-const char* const START_EMPTY =
+const char* const kStartEmpty =
     "Please enter a start point value, or uncheck the 'Set Start Point' checkbox.";
-const char* const END_EMPTY =
+const char* const kEndEmpty =
     "Please enter an end point value, or uncheck the 'Set End Point' checkbox.";
-const char* const ORDER = "End point value must be greater or equal to start point value.";
+const char* const kOrder = "End point value must be greater or equal to start point value.";
 
 enum Focus { FOCUS_UNCHANGED, FOCUS_START, FOCUS_END };
 
@@ -50,7 +50,7 @@ QString TypedIntoMask(const QLineEdit* pEdit, QString shown, const QString& keys
     return shown;
 }
 
-const char* const RADIOS[] = {"radio22012", "radio22013", "radio22014"};
+const char* const kRadios[] = {"radio22012", "radio22013", "radio22014"};
 
 }  // namespace
 
@@ -101,7 +101,7 @@ void CReferencePageTest::OpenReferencePage() {
 
 void CReferencePageTest::ChooseReference(int nReference, int nFormat) {
     CExportWindowDriver& driver = m_pTest->Driver();
-    driver.Click(22005, RADIOS[nReference]);
+    driver.Click(22005, kRadios[nReference]);
     if (nFormat >= 0) {
         driver.FormatList()->setCurrentIndex(nFormat);
     }
@@ -138,9 +138,9 @@ void CReferencePageTest::ChecksOfTheEntries_data() {
 
     const QString convertData = QStringLiteral("Convert Data");
     const QString none;
-    const QString startEmpty = QString::fromLatin1(START_EMPTY);
-    const QString endEmpty = QString::fromLatin1(END_EMPTY);
-    const QString order = QString::fromLatin1(ORDER);
+    const QString startEmpty = QString::fromLatin1(kStartEmpty);
+    const QString endEmpty = QString::fromLatin1(kEndEmpty);
+    const QString order = QString::fromLatin1(kOrder);
     const QString indexStart =
         QStringLiteral("Message Index start value must be a positive integer.");
 
@@ -353,7 +353,7 @@ void CReferencePageTest::FormatChangesKeepTheCheckBoxesAndResetTheFields() {
     driver.Click(22005, "check22018");
     driver.Click(22005, "button22007");
     QCOMPARE(m_pTest->MessageTexts(),
-             QStringList({QString::fromLatin1(START_EMPTY), QString::fromLatin1(END_EMPTY)}));
+             QStringList({QString::fromLatin1(kStartEmpty), QString::fromLatin1(kEndEmpty)}));
     QCOMPARE(driver.CurrentPage(), 1);
 }
 

@@ -23,8 +23,8 @@
 
 namespace {
 
-const QString SERVING_CELL = QStringLiteral("Serving Cell Measurement");
-const QString BUFFER_STATUS = QStringLiteral("Uplink Buffer Status");
+const QString kServingCell = QStringLiteral("Serving Cell Measurement");
+const QString kBufferStatus = QStringLiteral("Uplink Buffer Status");
 
 // Once the application shows a modal QFileDialog, runs act on it (from the dialog's own
 // event loop). Gives up after five seconds.
@@ -101,8 +101,8 @@ void CSettingsTest::cleanup() {
 
 void CSettingsTest::MakeChoices() {
     CExportWindowDriver& driver = m_pTest->Driver();
-    driver.ToggleTreeItem(SERVING_CELL, QStringLiteral("RSRP Index"));
-    driver.ToggleTreeItem(BUFFER_STATUS, QStringLiteral("Buffer Size"));
+    driver.ToggleTreeItem(kServingCell, QStringLiteral("RSRP Index"));
+    driver.ToggleTreeItem(kBufferStatus, QStringLiteral("Buffer Size"));
     driver.Click(22004, "button22003");
     driver.Click(22005, "radio22013");
     driver.FormatList()->setCurrentIndex(1);
@@ -156,7 +156,7 @@ void CSettingsTest::SavedSettingsRestoreBothPages() {
     driver.Click(22005, "radio22014");
     driver.Click(22005, "check22019");
     driver.Click(22005, "button22010");
-    driver.ToggleTreeItem(SERVING_CELL, QStringLiteral("RSRP Index"));
+    driver.ToggleTreeItem(kServingCell, QStringLiteral("RSRP Index"));
     driver.ToggleTreeItem(QStringLiteral("All"), QStringLiteral("RLC Downlink Statistics"));
     m_pFileDialog->QueuePath(strPath);
     driver.Click(22004, "button22029");
@@ -170,8 +170,8 @@ void CSettingsTest::SavedSettingsRestoreBothPages() {
     QVERIFY(m_pTest->Messages().Shown().empty());
     QCOMPARE(driver.CurrentPage(), 0);
     QCOMPARE(driver.CheckedTreeItems(),
-             QStringList({SERVING_CELL + QStringLiteral("\\RSRP Index"),
-                          BUFFER_STATUS + QStringLiteral("\\Buffer Size")}));
+             QStringList({kServingCell + QStringLiteral("\\RSRP Index"),
+                          kBufferStatus + QStringLiteral("\\Buffer Size")}));
     QVERIFY(driver.Control<QRadioButton>(22005, "radio22013")->isChecked());
     QCOMPARE(driver.FormatList()->currentIndex(), 1);
     QVERIFY(driver.FormatList()->isEnabled());
@@ -247,7 +247,7 @@ void CSettingsTest::CancelledDialogsChangeNothing() {
 void CSettingsTest::StoredNoneTextsShowInUnmaskedFields() {
     CExportWindowDriver& driver = m_pTest->Driver();
     // A file with Message Index and no limits.
-    driver.ToggleTreeItem(BUFFER_STATUS, QStringLiteral("Buffer Size"));
+    driver.ToggleTreeItem(kBufferStatus, QStringLiteral("Buffer Size"));
     driver.Click(22004, "button22003");
     driver.Click(22005, "button22007");
     const std::string strPath = m_pTest->AppFolder().File("plain.rnf");
@@ -287,7 +287,7 @@ void CSettingsTest::SaveChecksThePagesFirst() {
     driver.Click(22008, "button22009");
     driver.Click(22005, "check22018");
     driver.Click(22005, "button22010");
-    driver.ToggleTreeItem(BUFFER_STATUS, QStringLiteral("Buffer Size"));
+    driver.ToggleTreeItem(kBufferStatus, QStringLiteral("Buffer Size"));
     m_pTest->Driver().Window()->GetView()->NextPage(0);
     m_pTest->Driver().Window()->GetView()->NextPage(1);
     driver.Click(22008, "button22030");
@@ -330,7 +330,7 @@ void CSettingsTest::QtDialogSavesATypedNameWithTheExtensionAndLoadShowsIt() {
     CExportWindowDriver& driver = m_pTest->Driver();
     driver.Click(22008, "button22009");
     driver.Click(22005, "button22010");
-    driver.ToggleTreeItem(SERVING_CELL, QStringLiteral("RSRP Index"));
+    driver.ToggleTreeItem(kServingCell, QStringLiteral("RSRP Index"));
     QStringList shown;
     WhenFileDialogShown([&shown](QFileDialog* pDialog) {
         (void)QTest::qWaitFor([&] { return !ShownFiles(pDialog).isEmpty(); }, 5000);
@@ -344,8 +344,8 @@ void CSettingsTest::QtDialogSavesATypedNameWithTheExtensionAndLoadShowsIt() {
     QCOMPARE(shown, QStringList({QStringLiteral("name.rnf")}));
     QVERIFY(m_pTest->Messages().Shown().empty());
     QCOMPARE(driver.CheckedTreeItems(),
-             QStringList({SERVING_CELL + QStringLiteral("\\RSRP Index"),
-                          BUFFER_STATUS + QStringLiteral("\\Buffer Size")}));
+             QStringList({kServingCell + QStringLiteral("\\RSRP Index"),
+                          kBufferStatus + QStringLiteral("\\Buffer Size")}));
 }
 
 QTEST_MAIN(CSettingsTest)

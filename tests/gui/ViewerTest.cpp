@@ -17,7 +17,7 @@
 namespace {
 
 // How long a test waits for a log to be indexed, in milliseconds.
-const int INDEX_TIMEOUT_MS = 120000;
+const int kIndexTimeoutMs = 120000;
 
 }  // namespace
 
@@ -67,7 +67,7 @@ QString CViewerTest::Cell(int nRow, int nColumn) const {
 
 void CViewerTest::OpenAndIndex(const std::string& strLog) {
     QVERIFY(m_pViewer->OpenLog(QString::fromStdString(strLog)));
-    QTRY_VERIFY_WITH_TIMEOUT(m_pViewer->GetTableModel()->GetIndex().IsFinished(), INDEX_TIMEOUT_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(m_pViewer->GetTableModel()->GetIndex().IsFinished(), kIndexTimeoutMs);
     // The model takes in the last records on its next look at the index.
     QTRY_COMPARE(static_cast<std::uint64_t>(m_pViewer->GetTableModel()->rowCount()),
                  m_pViewer->GetTableModel()->GetIndex().GetRecordCount());

@@ -38,15 +38,15 @@
 
 namespace {
 
-const char* const GROUP = "Serving Cell Measurement";
-const int PLOT_TIMEOUT_MS = 120000;
-const std::uint32_t LOG_MESSAGES = 5000;
+const char* const kGroup = "Serving Cell Measurement";
+const int kPlotTimeoutMs = 120000;
+const std::uint32_t kLogMessages = 5000;
 
 // The leaf "group\parameter" of the window's tree, checked.
 void Check(CPlotWindow& window, const char* pszParameter) {
     CParamTree& tree = window.GetWizard().GetTree();
     for (CParamTreeItem* pItem = tree.GetFirstItem(); pItem; pItem = tree.GetNextItem(pItem)) {
-        if (pItem->IsLeaf() && pItem->GetParentText() == GROUP &&
+        if (pItem->IsLeaf() && pItem->GetParentText() == kGroup &&
             pItem->GetText() == pszParameter) {
             tree.SetCheck(pItem, true);
             return;
@@ -61,7 +61,7 @@ int Plot(CPlotWindow& window) {
     if (!window.StartPlot()) {
         return -1;
     }
-    if (!finished.wait(PLOT_TIMEOUT_MS) && finished.isEmpty()) {
+    if (!finished.wait(kPlotTimeoutMs) && finished.isEmpty()) {
         return -2;
     }
     return finished.takeFirst().at(0).toInt();
@@ -120,7 +120,7 @@ void CPlotWindowTest::init() {
     m_pMessages = std::make_unique<CRecordingMessageBox>();
     m_pAppFolder = std::make_unique<CGuiAppFolder>();
     m_strLog = m_pAppFolder->File("cells.qlg");
-    WriteServingCellLog(m_strLog, LOG_MESSAGES);
+    WriteServingCellLog(m_strLog, kLogMessages);
 }
 
 void CPlotWindowTest::cleanup() {
@@ -151,7 +151,7 @@ void CPlotWindowTest::LinesHoldTheDecimatedSeriesAndAxesSpanTheData() {
     QCOMPARE(data.m_series.size(), std::size_t{2});
     QCOMPARE(QString::fromStdString(data.m_series[0].m_strName),
              QStringLiteral("Physical Cell Id"));
-    QCOMPARE(data.m_series[0].GetSize(), std::size_t{LOG_MESSAGES});
+    QCOMPARE(data.m_series[0].GetSize(), std::size_t{kLogMessages});
     QCOMPARE(pChart->GetLines().size(), std::size_t{2});
     const int nWidth = static_cast<int>(pChart->plotArea().width());
     QVERIFY(nWidth > 100);
@@ -176,7 +176,7 @@ void CPlotWindowTest::LinesHoldTheDecimatedSeriesAndAxesSpanTheData() {
     QCOMPARE(pChart->GetLines()[0]->name().left(16), QStringLiteral("Physical Cell Id"));
     QCOMPARE(pChart->GetXAxis()->titleText(), QStringLiteral("Message Index"));
     QCOMPARE(pChart->GetXAxis()->min(), 0.0);
-    QCOMPARE(pChart->GetXAxis()->max(), double{LOG_MESSAGES - 1});
+    QCOMPARE(pChart->GetXAxis()->max(), double{kLogMessages - 1});
     const CPlotRange shown = GetShownRange(left);
     QCOMPARE(pChart->GetLeftAxis()->min(), shown.m_min);
     QCOMPARE(pChart->GetLeftAxis()->max(), shown.m_max);
@@ -201,11 +201,11 @@ void CPlotWindowTest::ZoomRedecimatesTheRangeOnShow() {
     // Keys: Home shows the full range again, "+" zooms in around the middle.
     pWindow->GetChartView()->setFocus();
     QTest::keyClick(pWindow->GetChartView(), Qt::Key_Home);
-    QCOMPARE(pChart->GetXAxis()->max(), double{LOG_MESSAGES - 1});
+    QCOMPARE(pChart->GetXAxis()->max(), double{kLogMessages - 1});
     QTest::keyClick(pWindow->GetChartView(), Qt::Key_Plus);
-    QVERIFY(pChart->GetXAxis()->max() - pChart->GetXAxis()->min() < LOG_MESSAGES - 1);
+    QVERIFY(pChart->GetXAxis()->max() - pChart->GetXAxis()->min() < kLogMessages - 1);
     QTest::keyClick(pWindow->GetChartView(), Qt::Key_Right);
-    QVERIFY(pChart->GetXAxis()->max() > double{LOG_MESSAGES - 1} * 0.9);
+    QVERIFY(pChart->GetXAxis()->max() > double{kLogMessages - 1} * 0.9);
 }
 
 void CPlotWindowTest::ClockAxisIsInSecondsAndLimitsCutTheRange() {
@@ -230,7 +230,7 @@ void CPlotWindowTest::ClockAxisIsInSecondsAndLimitsCutTheRange() {
     QCOMPARE(Plot(*pWindow), int{CONVERT_OK});
     QCOMPARE(pChart->GetXAxis()->titleText(), QStringLiteral("UE Time Stamp (Slow) seconds"));
     QCOMPARE(pChart->GetXAxis()->max(),
-             GetTimeStampSeconds(1000 * (LOG_MESSAGES - 1), TS_TESSALY_SLOW));
+             GetTimeStampSeconds(1000 * (kLogMessages - 1), TS_TESSALY_SLOW));
 }
 
 void CPlotWindowTest::SeriesOfDifferentScaleGetTheSecondAxis() {
@@ -281,7 +281,7 @@ void CPlotWindowTest::ExportsArePngAndSvgFilesThatLoad() {
     QVERIFY(pWindow->ExportTo(svg));
     QVERIFY(IsReadableSvg(svg));
     // The chart on screen keeps its range and points.
-    QCOMPARE(pWindow->GetChart()->GetXAxis()->max(), double{LOG_MESSAGES - 1});
+    QCOMPARE(pWindow->GetChart()->GetXAxis()->max(), double{kLogMessages - 1});
 
     QVERIFY(!pWindow->ExportTo(QString::fromStdString(m_pAppFolder->File("plot.bmp"))));
     QVERIFY(!pWindow->ExportTo(QString::fromStdString(m_pAppFolder->File("no/such/folder/p.png"))));
@@ -305,7 +305,7 @@ void CPlotWindowTest::StopEndsALongComputationAndShowsWhatWasRead() {
     QTest::qWait(300);
     Q_UNUSED(nMeasurements);
     QTest::mouseClick(pWindow->GetStopButton(), Qt::LeftButton);
-    QVERIFY(finished.wait(PLOT_TIMEOUT_MS) || !finished.isEmpty());
+    QVERIFY(finished.wait(kPlotTimeoutMs) || !finished.isEmpty());
     QCOMPARE(finished.takeFirst().at(0).toInt(), int{CONVERT_STOPPED});
     QVERIFY(!pWindow->IsRunning());
     QVERIFY(pWindow->GetPlotButton()->isEnabled());
@@ -396,9 +396,9 @@ void CPlotWindowTest::MouseZoomsAndPansAndTellsTheValuesUnderTheCursor() {
     QApplication::sendEvent(pViewport, &wheel);
     const double min = pChart->GetXAxis()->min();
     const double max = pChart->GetXAxis()->max();
-    QVERIFY(max - min < (LOG_MESSAGES - 1) * 0.85);
+    QVERIFY(max - min < (kLogMessages - 1) * 0.85);
     QVERIFY(min < 2500 && max > 2500);
-    QVERIFY(std::fabs((2500 - min) / (max - min) - 2500.0 / (LOG_MESSAGES - 1)) < 0.02);
+    QVERIFY(std::fabs((2500 - min) / (max - min) - 2500.0 / (kLogMessages - 1)) < 0.02);
 
     // Dragging to the left by 100 pixels shows later messages.
     QTest::mousePress(pViewport, Qt::LeftButton, Qt::NoModifier, viewPoint);
@@ -430,19 +430,19 @@ void CPlotWindowTest::ViewerPlotsTheLastExportsChoice() {
     viewer.UpdateToolsMenu();
     QVERIFY(!viewer.GetPlotExportAction()->isEnabled());
     driver.Click(22008, "button22006");  // "Convert Data"
-    QVERIFY(QTest::qWaitFor([&] { return pExport->HasConverted(); }, PLOT_TIMEOUT_MS));
+    QVERIFY(QTest::qWaitFor([&] { return pExport->HasConverted(); }, kPlotTimeoutMs));
     viewer.UpdateToolsMenu();
     QVERIFY(viewer.GetPlotExportAction()->isEnabled());
 
     viewer.GetPlotExportAction()->trigger();
     CPlotWindow* pWindow = viewer.GetPlotWindow();
     QVERIFY(pWindow);
-    QVERIFY(QTest::qWaitFor([&] { return !pWindow->IsRunning(); }, PLOT_TIMEOUT_MS));
+    QVERIFY(QTest::qWaitFor([&] { return !pWindow->IsRunning(); }, kPlotTimeoutMs));
     QCOMPARE(pWindow->GetWizard().GetTree().GetCheckedCount(), 1);
     const CPlotData* pData = pWindow->GetChart()->GetData();
     QCOMPARE(pData->m_series.size(), std::size_t{1});
     QCOMPARE(QString::fromStdString(pData->m_series[0].m_strName), QStringLiteral("RSRP Index"));
-    QCOMPARE(pData->m_series[0].GetSize(), std::size_t{LOG_MESSAGES});
+    QCOMPARE(pData->m_series[0].GetSize(), std::size_t{kLogMessages});
     viewer.close();
 }
 
@@ -464,7 +464,7 @@ void CPlotWindowTest::PlotToolWritesPicturesWithoutADisplay() {
              QStringLiteral("UE Time Stamp (Slow)"), QStringLiteral("--width"),
              QStringLiteral("800"), QStringLiteral("--height"), QStringLiteral("500"),
              QStringLiteral("-o"), out, QString::fromStdString(m_strLog)});
-        QVERIFY(process.waitForFinished(PLOT_TIMEOUT_MS));
+        QVERIFY(process.waitForFinished(kPlotTimeoutMs));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
         if (QString::fromLatin1(pszName).endsWith(QStringLiteral(".png"))) {
@@ -507,7 +507,7 @@ void CPlotWindowTest::PlotToolRefusesBadArgumentsWithStatusTwo() {
     for (const CCase& c : cases) {
         QProcess process;
         process.start(QStringLiteral(OSTRELL_PLOT_PATH), c.args);
-        QVERIFY(process.waitForFinished(PLOT_TIMEOUT_MS));
+        QVERIFY(process.waitForFinished(kPlotTimeoutMs));
         const QString error = QString::fromLocal8Bit(process.readAllStandardError());
         QVERIFY2(process.exitCode() == c.nStatus,
                  qPrintable(QString::fromLatin1(c.pszWhat) + ": " + error));

@@ -7,8 +7,8 @@
 
 namespace {
 
-const char* const CONVERT_DATA = "Convert Data";
-const char* const DEFAULT_CAPTION = "";
+const char* const kConvertData = "Convert Data";
+const char* const kDefaultCaption = "";
 
 // Sets the page up as a user would: the reference (and format) clicked, then each limit
 // turned on and typed.
@@ -258,12 +258,12 @@ TEST_P(ReferenceValidate, ShowsTheFirstFailingChecksMessageAndMovesTheFocus) {
                                     : std::vector<LimitFocus>{c.nFocus});
 }
 
-const char* const START_EMPTY =
+const char* const kStartEmpty =
     "Please enter a start point value, or uncheck the 'Set Start Point' checkbox.";
-const char* const END_EMPTY =
+const char* const kEndEmpty =
     "Please enter an end point value, or uncheck the 'Set End Point' checkbox.";
-const char* const ORDER = "End point value must be greater or equal to start point value.";
-const char* const MI_START_DECIMAL = "Message Index start value must be a positive integer.";
+const char* const kOrder = "End point value must be greater or equal to start point value.";
+const char* const kMiStartDecimal = "Message Index start value must be a positive integer.";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReferenceValidate,
@@ -272,63 +272,64 @@ INSTANTIATE_TEST_SUITE_P(
         CValidateCase{"IndexZero", {0, 0, "0", nullptr}, nullptr, "", LIMIT_FOCUS_UNCHANGED},
         CValidateCase{"IndexNegative",
                       {0, 0, "-1", nullptr},
-                      MI_START_DECIMAL,
-                      CONVERT_DATA,
+                      kMiStartDecimal,
+                      kConvertData,
                       LIMIT_FOCUS_START_FIELD},
         CValidateCase{"IndexPlus",
                       {0, 0, "+5", nullptr},
-                      MI_START_DECIMAL,
-                      CONVERT_DATA,
+                      kMiStartDecimal,
+                      kConvertData,
                       LIMIT_FOCUS_START_FIELD},
         CValidateCase{"IndexPoint",
                       {0, 0, "1.0", nullptr},
-                      MI_START_DECIMAL,
-                      CONVERT_DATA,
+                      kMiStartDecimal,
+                      kConvertData,
                       LIMIT_FOCUS_START_FIELD},
         CValidateCase{"IndexLeadingBlank",
                       {0, 0, " 1", nullptr},
-                      MI_START_DECIMAL,
-                      CONVERT_DATA,
+                      kMiStartDecimal,
+                      kConvertData,
                       LIMIT_FOCUS_START_FIELD},
         CValidateCase{"TicksStartDecimal",
                       {1, 3, "12a", nullptr},
                       "UE Time Stamp (Ticks) start value must be a positive integer.",
-                      CONVERT_DATA,
+                      kConvertData,
                       LIMIT_FOCUS_START_FIELD},
         CValidateCase{"IndexStartEmpty",
                       {0, 0, "", nullptr},
-                      START_EMPTY,
-                      CONVERT_DATA,
+                      kStartEmpty,
+                      kConvertData,
                       LIMIT_FOCUS_START_FIELD},
         CValidateCase{
-            "TicksEndEmpty", {1, 3, nullptr, ""}, END_EMPTY, CONVERT_DATA, LIMIT_FOCUS_END_FIELD},
+            "TicksEndEmpty", {1, 3, nullptr, ""}, kEndEmpty, kConvertData, LIMIT_FOCUS_END_FIELD},
         // The end-decimal message alone has the default caption and leaves the focus.
         CValidateCase{"IndexEndDecimal",
                       {0, 0, "1", "x"},
                       "Message Index end value must be a positive integer.",
-                      DEFAULT_CAPTION,
+                      kDefaultCaption,
                       LIMIT_FOCUS_UNCHANGED},
         CValidateCase{
             "SfnEqualLimits", {2, 0, "0x00ff", "0x00FF"}, nullptr, "", LIMIT_FOCUS_UNCHANGED},
         CValidateCase{"SfnStartHex",
                       {2, 0, "0x00G1", "0x00ff"},
                       "SFN (Diag Counter) start value must be a hexadecimal number",
-                      CONVERT_DATA,
+                      kConvertData,
                       LIMIT_FOCUS_START_FIELD},
         CValidateCase{"SfnEndHex",
                       {2, 0, "0x0001", "0xZZ00"},
                       "SFN (Diag Counter) end value must be a hexadecimal number",
-                      CONVERT_DATA,
+                      kConvertData,
                       LIMIT_FOCUS_END_FIELD},
         CValidateCase{
-            "SfnOrder", {2, 0, "0x0100", "0x00ff"}, ORDER, CONVERT_DATA, LIMIT_FOCUS_UNCHANGED},
+            "SfnOrder", {2, 0, "0x0100", "0x00ff"}, kOrder, kConvertData, LIMIT_FOCUS_UNCHANGED},
         // The end field is not looked at when the start check fails.
         CValidateCase{"StartFailsFirst",
                       {0, 0, "-1", ""},
-                      MI_START_DECIMAL,
-                      CONVERT_DATA,
+                      kMiStartDecimal,
+                      kConvertData,
                       LIMIT_FOCUS_START_FIELD},
-        CValidateCase{"IndexOrder", {0, 0, "20", "10"}, ORDER, CONVERT_DATA, LIMIT_FOCUS_UNCHANGED},
+        CValidateCase{
+            "IndexOrder", {0, 0, "20", "10"}, kOrder, kConvertData, LIMIT_FOCUS_UNCHANGED},
         CValidateCase{"IndexEqual", {0, 0, "10", "10"}, nullptr, "", LIMIT_FOCUS_UNCHANGED},
         CValidateCase{"OneLimitAnyValue", {0, 0, nullptr, "0"}, nullptr, "", LIMIT_FOCUS_UNCHANGED},
         // A decimal text beyond 32 bits is out of range, checked right after its format,
@@ -336,12 +337,12 @@ INSTANTIATE_TEST_SUITE_P(
         CValidateCase{"LongDecimalsInOrder",
                       {0, 0, "99999999999", "100000000000"},
                       "Message Index start value is out of range.",
-                      CONVERT_DATA,
+                      kConvertData,
                       LIMIT_FOCUS_START_FIELD},
         CValidateCase{"LongDecimalsReversed",
                       {1, 3, "100000000000", "99999999999"},
                       "UE Time Stamp (Ticks) start value is out of range.",
-                      CONVERT_DATA,
+                      kConvertData,
                       LIMIT_FOCUS_START_FIELD},
         CValidateCase{"EndFormatBeforeItsRange",
                       {0, 0, "1", "4294967296x"},
@@ -350,15 +351,15 @@ INSTANTIATE_TEST_SUITE_P(
                       LIMIT_FOCUS_UNCHANGED},
         CValidateCase{"BeyondSigned32",
                       {0, 0, "3000000000", "2500000000"},
-                      ORDER,
-                      CONVERT_DATA,
+                      kOrder,
+                      kConvertData,
                       LIMIT_FOCUS_UNCHANGED},
         CValidateCase{
-            "LeadingZeros", {0, 0, "0010", "9"}, ORDER, CONVERT_DATA, LIMIT_FOCUS_UNCHANGED},
+            "LeadingZeros", {0, 0, "0010", "9"}, kOrder, kConvertData, LIMIT_FOCUS_UNCHANGED},
         CValidateCase{"SlowOrder",
                       {1, 0, "00:01.000.000", "00:00.999.999"},
-                      ORDER,
-                      CONVERT_DATA,
+                      kOrder,
+                      kConvertData,
                       LIMIT_FOCUS_UNCHANGED},
         CValidateCase{"SlowEqual",
                       {1, 0, "00:01.000.000", "00:01.000.000"},
@@ -372,8 +373,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LIMIT_FOCUS_UNCHANGED},
         CValidateCase{"MarroqTenthsDecide",
                       {1, 2, "00:01.000.000.5", "00:01.000.000.3"},
-                      ORDER,
-                      CONVERT_DATA,
+                      kOrder,
+                      kConvertData,
                       LIMIT_FOCUS_UNCHANGED}),
     [](const ::testing::TestParamInfo<CValidateCase>& caseInfo) { return caseInfo.param.pszName; });
 
@@ -447,12 +448,12 @@ TEST(ReferenceValidateTicks, SwitchingToTicksLeavesEmptyFieldsThatFailTheEmptyCh
     page.OnFormatChanged(3);
     CRecordingMessageBox messages;
     EXPECT_FALSE(page.Validate());
-    EXPECT_EQ(messages.ShownTexts(), std::vector<std::string>{START_EMPTY});
+    EXPECT_EQ(messages.ShownTexts(), std::vector<std::string>{kStartEmpty});
 
     page.OnStartPointClicked(false);
     messages.Clear();
     EXPECT_FALSE(page.Validate());
-    EXPECT_EQ(messages.ShownTexts(), std::vector<std::string>{END_EMPTY});
+    EXPECT_EQ(messages.ShownTexts(), std::vector<std::string>{kEndEmpty});
 }
 
 TEST(ReferenceValidateRestored, AChoiceOutsideTheGroupHasNoNameAndFailsTheOrderCheck) {
@@ -464,7 +465,7 @@ TEST(ReferenceValidateRestored, AChoiceOutsideTheGroupHasNoNameAndFailsTheOrderC
     EXPECT_FALSE(page.IsFormatEnabled());
     CRecordingMessageBox messages;
     EXPECT_FALSE(page.Validate());
-    EXPECT_EQ(messages.ShownTexts(), std::vector<std::string>{ORDER});
+    EXPECT_EQ(messages.ShownTexts(), std::vector<std::string>{kOrder});
 }
 
 TEST(ReferenceLimitOrder, ComparisonsOnTheirOwn) {

@@ -39,7 +39,7 @@ class CClosingWindow : public ISummaryPageWindow {
     int m_nCloses = 0;
 };
 
-const char* const OPEN_QUESTION = "Would you like to open the new converted file?";
+const char* const kOpenQuestion = "Would you like to open the new converted file?";
 
 class SummaryPage : public ::testing::Test {
   protected:
@@ -128,7 +128,7 @@ TEST_F(SummaryPage, ConvertRunsTheJobAndTheOutcomeRestoresIdleAndOpensTheFile) {
     EXPECT_EQ(m_summary.GetCancelButtonText(), "Cancel");
     EXPECT_EQ(m_summary.GetStatusText(), "Conversion completed");
     EXPECT_EQ(messages.ShownTexts(),
-              (std::vector<std::string>{"Conversion ended successfully", OPEN_QUESTION}));
+              (std::vector<std::string>{"Conversion ended successfully", kOpenQuestion}));
     ASSERT_EQ(shell.m_opened.size(), 1u);
     EXPECT_EQ(shell.m_opened[0], m_job.m_strOutputFolder + m_job.m_strOutputFileName);
     EXPECT_EQ(m_job.m_strOutputFolder, m_app.OutputFolder());
@@ -186,7 +186,7 @@ TEST_F(SummaryPage, EveryOutcomeCodeHasItsStatusAndMessageThenTheQuestion) {
             EXPECT_EQ(shown[0].m_nButtons, MSGBOX_BUTTONS_OK);
             EXPECT_EQ(shown[0].m_nIcon, MSGBOX_ICON_NONE);
         }
-        EXPECT_EQ(shown.back().m_strText, OPEN_QUESTION);
+        EXPECT_EQ(shown.back().m_strText, kOpenQuestion);
         EXPECT_EQ(shown.back().m_strCaption, "Convert Data");
         EXPECT_EQ(shown.back().m_nButtons, MSGBOX_BUTTONS_YESNO);
         EXPECT_TRUE(shell.m_opened.empty());
@@ -284,6 +284,6 @@ TEST_F(SummaryPage, AfterAJobThatCannotOpenItsLogYesFailsInsteadOfOpeningTheOldF
     EXPECT_EQ(messages.ShownTexts(),
               (std::vector<std::string>{
                   "Can't open log file.", "Some errors occured while converting the data",
-                  OPEN_QUESTION, "An error has occured while trying to open the specified file"}));
+                  kOpenQuestion, "An error has occured while trying to open the specified file"}));
     EXPECT_TRUE(shell.m_opened.empty());
 }

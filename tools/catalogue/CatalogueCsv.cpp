@@ -4,17 +4,17 @@
 
 namespace {
 
-const char* const NULL_WORD = "NULL";
+const char* const kNullWord = "NULL";
 
 bool NeedsQuotes(const std::string& strText) {
     auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; };
-    return strText.empty() || strText == NULL_WORD || isBlank(strText.front()) ||
+    return strText.empty() || strText == kNullWord || isBlank(strText.front()) ||
            isBlank(strText.back());
 }
 
 std::string FormatCell(const CCatalogueCell& cell, std::size_t nColumn) {
     if (cell.m_bNull) {
-        return NULL_WORD;
+        return kNullWord;
     }
     std::int32_t nValue = 0;
     if (IsCatalogueIntegerColumn(nColumn) && ParseCatalogueInteger(cell.m_strText, nValue)) {
@@ -24,25 +24,25 @@ std::string FormatCell(const CCatalogueCell& cell, std::size_t nColumn) {
 }
 
 // Where each table column stands in the file's records.
-std::array<std::size_t, CATALOGUE_COLUMN_COUNT> MapHeader(const CCsvRecord& header) {
-    std::array<std::optional<std::size_t>, CATALOGUE_COLUMN_COUNT> found;
+std::array<std::size_t, kCatalogueColumnCount> MapHeader(const CCsvRecord& header) {
+    std::array<std::optional<std::size_t>, kCatalogueColumnCount> found;
     for (std::size_t nField = 0; nField < header.m_fields.size(); ++nField) {
-        for (std::size_t nColumn = 0; nColumn < CATALOGUE_COLUMN_COUNT; ++nColumn) {
-            if (header.m_fields[nField].m_strText != CATALOGUE_COLUMNS[nColumn]) {
+        for (std::size_t nColumn = 0; nColumn < kCatalogueColumnCount; ++nColumn) {
+            if (header.m_fields[nField].m_strText != kCatalogueColumns[nColumn]) {
                 continue;
             }
             if (found[nColumn]) {
                 throw CCsvError(header.m_nLine, std::string("the header names the column ") +
-                                                    CATALOGUE_COLUMNS[nColumn] + " twice.");
+                                                    kCatalogueColumns[nColumn] + " twice.");
             }
             found[nColumn] = nField;
         }
     }
-    std::array<std::size_t, CATALOGUE_COLUMN_COUNT> positions{};
-    for (std::size_t nColumn = 0; nColumn < CATALOGUE_COLUMN_COUNT; ++nColumn) {
+    std::array<std::size_t, kCatalogueColumnCount> positions{};
+    for (std::size_t nColumn = 0; nColumn < kCatalogueColumnCount; ++nColumn) {
         if (!found[nColumn]) {
             throw CCsvError(header.m_nLine, std::string("the header has no column ") +
-                                                CATALOGUE_COLUMNS[nColumn] + ".");
+                                                kCatalogueColumns[nColumn] + ".");
         }
         positions[nColumn] = *found[nColumn];
     }
@@ -53,13 +53,13 @@ std::array<std::size_t, CATALOGUE_COLUMN_COUNT> MapHeader(const CCsvRecord& head
 
 std::string FormatCatalogueCsv(const CCatalogueRows& rows) {
     std::string strCsv;
-    for (std::size_t nColumn = 0; nColumn < CATALOGUE_COLUMN_COUNT; ++nColumn) {
+    for (std::size_t nColumn = 0; nColumn < kCatalogueColumnCount; ++nColumn) {
         strCsv += (nColumn ? "," : "");
-        strCsv += CATALOGUE_COLUMNS[nColumn];
+        strCsv += kCatalogueColumns[nColumn];
     }
     strCsv += '\n';
     for (const CCatalogueRow& row : rows) {
-        for (std::size_t nColumn = 0; nColumn < CATALOGUE_COLUMN_COUNT; ++nColumn) {
+        for (std::size_t nColumn = 0; nColumn < kCatalogueColumnCount; ++nColumn) {
             strCsv += (nColumn ? "," : "");
             strCsv += FormatCell(row.m_cells[nColumn], nColumn);
         }
@@ -74,7 +74,7 @@ CCatalogueRows ParseCatalogueCsv(const std::string& strText) {
         throw CCsvError(1, "the file is empty; it needs at least the header line.");
     }
     const CCsvRecord& header = records.front();
-    const std::array<std::size_t, CATALOGUE_COLUMN_COUNT> positions = MapHeader(header);
+    const std::array<std::size_t, kCatalogueColumnCount> positions = MapHeader(header);
 
     CCatalogueRows rows;
     for (std::size_t nRecord = 1; nRecord < records.size(); ++nRecord) {
@@ -85,16 +85,16 @@ CCatalogueRows ParseCatalogueCsv(const std::string& strText) {
                                                 std::to_string(header.m_fields.size()) + ".");
         }
         CCatalogueRow row;
-        for (std::size_t nColumn = 0; nColumn < CATALOGUE_COLUMN_COUNT; ++nColumn) {
+        for (std::size_t nColumn = 0; nColumn < kCatalogueColumnCount; ++nColumn) {
             const CCsvField& field = record.m_fields[positions[nColumn]];
             CCatalogueCell& cell = row.m_cells[nColumn];
-            cell.m_bNull = !field.m_bQuoted && field.m_strText == NULL_WORD;
+            cell.m_bNull = !field.m_bQuoted && field.m_strText == kNullWord;
             cell.m_strText = cell.m_bNull ? std::string() : field.m_strText;
             std::int32_t nValue = 0;
             if (IsCatalogueIntegerColumn(nColumn) && !cell.m_bNull &&
                 !ParseCatalogueInteger(cell.m_strText, nValue)) {
                 throw CCsvError(record.m_nLine,
-                                std::string(CATALOGUE_COLUMNS[nColumn]) + " '" + cell.m_strText +
+                                std::string(kCatalogueColumns[nColumn]) + " '" + cell.m_strText +
                                     "' is neither a whole number from -2147483648 to "
                                     "2147483647 nor NULL.");
             }

@@ -17,10 +17,10 @@ class CRawExportParamsSet : public CDbTable {
             return;
         }
         const CDbRecordset& recordset = GetRecordset();
-        for (std::size_t nColumn = 0; nColumn < CATALOGUE_COLUMN_COUNT; ++nColumn) {
+        for (std::size_t nColumn = 0; nColumn < kCatalogueColumnCount; ++nColumn) {
             CCatalogueCell& cell = m_row.m_cells[nColumn];
-            cell.m_bNull = recordset.IsFieldNull(CATALOGUE_COLUMNS[nColumn]);
-            recordset.GetFieldValue(CATALOGUE_COLUMNS[nColumn], cell.m_strText, "");
+            cell.m_bNull = recordset.IsFieldNull(kCatalogueColumns[nColumn]);
+            recordset.GetFieldValue(kCatalogueColumns[nColumn], cell.m_strText, "");
         }
     }
 

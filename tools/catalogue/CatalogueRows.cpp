@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-const std::array<const char*, CATALOGUE_COLUMN_COUNT> CATALOGUE_COLUMNS = {
+const std::array<const char*, kCatalogueColumnCount> kCatalogueColumns = {
     "Group_Name", "Message_Type", "Parameter_Name", "Func_Name",
     "DLL_Name",   "Offset",       "Size",           "Display_Name"};
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-constexpr std::size_t CATALOGUE_COLUMN_COUNT = 8;
+constexpr std::size_t kCatalogueColumnCount = 8;
 
 // The columns in table order.
-extern const std::array<const char*, CATALOGUE_COLUMN_COUNT> CATALOGUE_COLUMNS;
+extern const std::array<const char*, kCatalogueColumnCount> kCatalogueColumns;
 
 // Offset and Size hold 32-bit integers, the other columns text.
 bool IsCatalogueIntegerColumn(std::size_t nColumn);
@@ -22,7 +22,7 @@ struct CCatalogueCell {
 };
 
 struct CCatalogueRow {
-    std::array<CCatalogueCell, CATALOGUE_COLUMN_COUNT> m_cells;
+    std::array<CCatalogueCell, kCatalogueColumnCount> m_cells;
 };
 
 using CCatalogueRows = std::vector<CCatalogueRow>;

@@ -4,14 +4,14 @@
 
 namespace {
 
-const char* const KIND_NAMES[] = {"DIAG", "GKI", "DSP"};
+const char* const kKindNames[] = {"DIAG", "GKI", "DSP"};
 
 std::string Plural(std::size_t nCount, const char* pOne, const char* pMany) {
     return std::to_string(nCount) + " " + (nCount == 1 ? pOne : pMany);
 }
 
 std::string DescribeParam(const CExportParam& param) {
-    std::string strText = param.m_strParameterName + "  [" + KIND_NAMES[param.m_nMessageKind] +
+    std::string strText = param.m_strParameterName + "  [" + kKindNames[param.m_nMessageKind] +
                           " " + param.m_strGroupName + ", ";
     if (param.m_bUseFunction) {
         strText += "function " + param.m_strFuncName + " in " + param.m_strDllName;

@@ -12,10 +12,10 @@
 
 namespace {
 
-const char* const CREATE_TABLE_SQL =
+const char* const kCreateTableSql =
     "CREATE TABLE ExportParams (Group_Name TEXT, Message_Type TEXT, Parameter_Name TEXT, "
     "Func_Name TEXT, DLL_Name TEXT, Offset INTEGER, Size INTEGER, Display_Name TEXT)";
-const char* const INSERT_ROW_SQL =
+const char* const kInsertRowSql =
     "INSERT INTO ExportParams (Group_Name, Message_Type, Parameter_Name, Func_Name, DLL_Name, "
     "Offset, Size, Display_Name) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
 
@@ -82,11 +82,11 @@ class CSqliteFile {
 
     void Insert(const CCatalogueRow& row) {
         if (!m_pInsert &&
-            sqlite3_prepare_v2(m_pDatabase, INSERT_ROW_SQL, -1, &m_pInsert, nullptr) != SQLITE_OK) {
+            sqlite3_prepare_v2(m_pDatabase, kInsertRowSql, -1, &m_pInsert, nullptr) != SQLITE_OK) {
             FailOnSqlite();
         }
         sqlite3_reset(m_pInsert);
-        for (std::size_t nColumn = 0; nColumn < CATALOGUE_COLUMN_COUNT; ++nColumn) {
+        for (std::size_t nColumn = 0; nColumn < kCatalogueColumnCount; ++nColumn) {
             const CCatalogueCell& cell = row.m_cells[nColumn];
             const int nParameter = static_cast<int>(nColumn + 1);
             std::int32_t nValue = 0;
@@ -95,7 +95,7 @@ class CSqliteFile {
                 nResult = sqlite3_bind_null(m_pInsert, nParameter);
             } else if (IsCatalogueIntegerColumn(nColumn)) {
                 if (!ParseCatalogueInteger(cell.m_strText, nValue)) {
-                    Fail(m_strTarget, std::string(CATALOGUE_COLUMNS[nColumn]) + " '" +
+                    Fail(m_strTarget, std::string(kCatalogueColumns[nColumn]) + " '" +
                                           cell.m_strText + "' is not a whole number.");
                 }
                 nResult = sqlite3_bind_int(m_pInsert, nParameter, nValue);
@@ -175,7 +175,7 @@ void WriteSqliteCatalogue(const CCatalogueRows& rows, const std::string& strPath
         CSqliteFile database(file.Path(), strPath);
         // The file is thrown away whole when anything fails, so no journal is kept on disk.
         database.Execute("PRAGMA journal_mode = MEMORY");
-        database.Execute(CREATE_TABLE_SQL);
+        database.Execute(kCreateTableSql);
         database.Execute("BEGIN");
         for (const CCatalogueRow& row : rows) {
             database.Insert(row);

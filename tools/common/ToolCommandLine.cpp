@@ -16,7 +16,7 @@ int ParseToolCommandLine(CLI::App& app, int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         const int nStatus = app.exit(error);
-        return nStatus == 0 ? 0 : TOOL_EXIT_USAGE;
+        return nStatus == 0 ? 0 : kToolExitUsage;
     }
     return -1;
 }

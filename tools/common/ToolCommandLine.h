@@ -7,7 +7,7 @@ class App;
 }
 
 // The status of a usage error: an unknown option, a missing or bad value, a conflict.
-constexpr int TOOL_EXIT_USAGE = 2;
+constexpr int kToolExitUsage = 2;
 
 // "<tool> <version>": the version the project was built as.
 const char* GetToolVersion();
@@ -16,5 +16,5 @@ const char* GetToolVersion();
 void AddVersionOption(CLI::App& app);
 
 // Parses the command line. Returns -1 when the tool goes on, else the status to end with:
-// 0 after --help or --version (printed), TOOL_EXIT_USAGE after a usage error (told on stderr).
+// 0 after --help or --version (printed), kToolExitUsage after a usage error (told on stderr).
 int ParseToolCommandLine(CLI::App& app, int argc, char** argv);

@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr std::chrono::milliseconds WATCH_INTERVAL{100};
-constexpr std::size_t PROGRESS_WIDTH = 79;
+constexpr std::chrono::milliseconds kWatchInterval{100};
+constexpr std::size_t kProgressWidth = 79;
 
 }  // namespace
 
@@ -82,7 +82,7 @@ class CBatchConverter::CTask : public IConversionObserver {
         {
             // An interrupt is passed on here too, for when no watcher runs beside the jobs.
             std::unique_lock<std::mutex> lock(m_mutex);
-            while (!m_done.wait_for(lock, WATCH_INTERVAL, [this] { return m_bDone; })) {
+            while (!m_done.wait_for(lock, kWatchInterval, [this] { return m_bDone; })) {
                 if (IsInterrupted()) {
                     job.RequestStop();
                 }
@@ -225,14 +225,14 @@ void CBatchConverter::Run(std::vector<CLogRun>& runs) {
             }
             std::string strLine = "[" + std::to_string(nEnded) + "/" +
                                   std::to_string(m_tasks.size()) + " done]" + strRunning;
-            if (strLine.size() > PROGRESS_WIDTH) {
-                strLine.resize(PROGRESS_WIDTH - 3);
+            if (strLine.size() > kProgressWidth) {
+                strLine.resize(kProgressWidth - 3);
                 strLine += "...";
             }
             m_messages.Progress(strLine);
         }
         std::unique_lock<std::mutex> lock(state.endMutex);
-        state.allEnded.wait_for(lock, WATCH_INTERVAL,
+        state.allEnded.wait_for(lock, kWatchInterval,
                                 [&state] { return state.nWorkersLeft.load() == 0; });
     }
     for (std::thread& worker : workers) {

@@ -1,6 +1,6 @@
 #include "tools/convert/ChoiceSetup.h"
 
-#include "settings/TextChoice.h"
+#include "wizard/settings/TextChoice.h"
 
 bool ApplyChoice(const CConvertOptions& options, CWizardModel& wizard, std::string& strError) {
     CTextChoice choice;

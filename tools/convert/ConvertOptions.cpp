@@ -1,31 +1,47 @@
 #include "tools/convert/ConvertOptions.h"
 
 #include <CLI/CLI.hpp>
+#include <string>
+
+#include "engine/ReferenceNames.h"
 
 namespace {
 
-const char* const DESCRIPTION =
+const char* const kDescription =
     "Converts UE diagnostic logs (.qlg) into CSV tables of chosen message fields, one line "
     "per message with a reference column, exactly as the \"Convert Data\" wizard of the "
     "export window does. The parameters, the reference and the limits are chosen either by "
     "a settings file saved by the wizard (--settings) or by --param, --reference, --start "
     "and --end, and pass the wizard's own checks.";
 
-const char* const FOOTER = R"HELP(Choosing parameters:
+const char* const kFooterParameters = R"HELP(Choosing parameters:
   Each --param names one parameter as "Display Name\Parameter Name": the message's display
   name, a backslash and the parameter's name, compared exactly, as in a settings file.
   Every parameter of that name under that display name is chosen. --list prints the tree
   of the catalogue with the entry text of every parameter after a tab.
 
-Reference and limits:
-  NAME is one of "Message Index" (the default), "UE Time Stamp (Slow)",
-  "UE Time Stamp (Fast)", "UE Time Stamp (Marroq)", "UE Time Stamp (Ticks)",
-  "SFN (Diag Counter)". TEXT is the whole text the limit field of the wizard shows:
-    Message Index, Ticks            decimal digits, e.g. 42
-    UE Time Stamp (Slow)            mm:ss.mmm.uuu, e.g. 00:01.250.000
-    UE Time Stamp (Fast), (Marroq)  mm:ss.mmm.uuu.t, e.g. 00:01.250.000.0
-    SFN (Diag Counter)              0x and four hexadecimal digits, e.g. 0x00ff
-  Both limits are inclusive; the end must not be before the start. Write a text that starts
+)HELP";
+
+// The reference names come from the list the reference page shows.
+std::string FooterReferences() {
+    auto quoted = [](const char* pName) { return "\"" + std::string(pName) + "\""; };
+    auto row = [](const std::string& strNames, const char* pForm) {
+        return "    " + strNames + std::string(32 - strNames.size(), ' ') + pForm + "\n";
+    };
+    return "Reference and limits:\n  NAME is one of " + quoted(kReferenceNameMessageIndex) +
+           " (the default), " + quoted(kReferenceNameSlow) + ",\n  " + quoted(kReferenceNameFast) +
+           ", " + quoted(kReferenceNameMarroq) + ", " + quoted(kReferenceNameTicks) + ",\n  " +
+           quoted(kReferenceNameSfn) +
+           ". TEXT is the whole text the limit field of the wizard shows:\n" +
+           row(kReferenceNameMessageIndex + std::string(", Ticks"), "decimal digits, e.g. 42") +
+           row(kReferenceNameSlow, "mm:ss.mmm.uuu, e.g. 00:01.250.000") +
+           row(kReferenceNameFast + std::string(", (Marroq)"),
+               "mm:ss.mmm.uuu.t, e.g. 00:01.250.000.0") +
+           row(kReferenceNameSfn, "0x and four hexadecimal digits, e.g. 0x00ff");
+}
+
+const char* const kFooterRest =
+    R"HELP(  Both limits are inclusive; the end must not be before the start. Write a text that starts
   with "-" as --start=TEXT.
 
 Output:
@@ -95,8 +111,8 @@ Examples:
 }  // namespace
 
 void AddConvertOptions(CLI::App& app, CConvertOptions& options) {
-    app.description(DESCRIPTION);
-    app.footer(FOOTER);
+    app.description(kDescription);
+    app.footer(kFooterParameters + FooterReferences() + kFooterRest);
     app.get_formatter()->column_width(34);
 
     app.add_option("--app-dir", options.m_strAppFolder,

@@ -12,11 +12,11 @@
 
 namespace {
 
-const char* const CSV_ENDING = ".csv";
-const char* const SQLITE_ENDING = ".sqlite";
+const char* const kCsvEnding = ".csv";
+const char* const kSqliteEnding = ".sqlite";
 
 std::string WithEnding(const std::string& strPath, const char* pszEnding) {
-    const std::string strCsv = CSV_ENDING;
+    const std::string strCsv = kCsvEnding;
     if (strPath.size() >= strCsv.size() &&
         strPath.compare(strPath.size() - strCsv.size(), strCsv.size(), strCsv) == 0) {
         return strPath.substr(0, strPath.size() - strCsv.size()) + pszEnding;
@@ -99,10 +99,10 @@ bool COutputSinks::Prepare(const COutputFormatOptions& options,
     }
     for (std::string& strPath : plan.m_outputPaths) {
         if (bOutputFolderGiven) {
-            strPath = WithEnding(strPath, SQLITE_ENDING);
+            strPath = WithEnding(strPath, kSqliteEnding);
         } else if (!bOutputFileGiven) {
             strPath =
-                InFolder(plan.m_strFolder, WithEnding(MakeOutputFileName(nNow), SQLITE_ENDING));
+                InFolder(plan.m_strFolder, WithEnding(MakeOutputFileName(nNow), kSqliteEnding));
         }
     }
     // SQLite compares table names without case.

@@ -10,8 +10,8 @@
 
 namespace {
 
-const char* const LOG_ENDING = ".qlg";
-const char* const CSV_ENDING = ".csv";
+const char* const kLogEnding = ".qlg";
+const char* const kCsvEnding = ".csv";
 
 bool IsFolder(const std::string& strPath) {
     std::error_code error;
@@ -29,7 +29,7 @@ std::string WithSlash(std::string strFolder) {
 
 std::string GetLogStem(const std::string& strLogPath) {
     std::string strName = std::filesystem::path(strLogPath).filename().string();
-    const std::string strEnding = LOG_ENDING;
+    const std::string strEnding = kLogEnding;
     if (strName.size() > strEnding.size() &&
         strName.compare(strName.size() - strEnding.size(), strEnding.size(), strEnding) == 0) {
         strName.resize(strName.size() - strEnding.size());
@@ -53,7 +53,7 @@ bool PlanOutputs(const std::vector<std::string>& logs, const std::string& strOut
         plan.m_strFolder = strOutputFolder;
         std::map<std::string, std::string> byPath;
         for (const std::string& strLog : logs) {
-            std::string strPath = WithSlash(strOutputFolder) + GetLogStem(strLog) + CSV_ENDING;
+            std::string strPath = WithSlash(strOutputFolder) + GetLogStem(strLog) + kCsvEnding;
             auto [it, bNew] = byPath.emplace(strPath, strLog);
             if (!bNew) {
                 strError =
@@ -68,13 +68,13 @@ bool PlanOutputs(const std::vector<std::string>& logs, const std::string& strOut
             plan.m_outputPaths.assign(1, std::string());
         } else {
             std::string strBase = MakeOutputFileName(nNow);
-            strBase.resize(strBase.size() - std::string(CSV_ENDING).size());
+            strBase.resize(strBase.size() - std::string(kCsvEnding).size());
             std::set<std::string> used;
             for (const std::string& strLog : logs) {
                 const std::string strStem = strBase + " - " + GetLogStem(strLog);
-                std::string strName = strStem + CSV_ENDING;
+                std::string strName = strStem + kCsvEnding;
                 for (int n = 2; !used.insert(strName).second; ++n) {
-                    strName = strStem + " (" + std::to_string(n) + ")" + CSV_ENDING;
+                    strName = strStem + " (" + std::to_string(n) + ")" + kCsvEnding;
                 }
                 plan.m_outputPaths.push_back(WithSlash(plan.m_strFolder) + strName);
             }

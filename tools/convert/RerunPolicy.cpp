@@ -13,7 +13,7 @@
 
 namespace {
 
-const char* const TEMPORARY_ENDING = ".part";
+const char* const kTemporaryEnding = ".part";
 
 // Appends the file's bytes to an existing file under the exclusive lock that writers of an
 // output hold, so that the text lands whole after the texts before it.
@@ -81,11 +81,11 @@ bool PrepareOutputWrite(const std::string& strFinalPath, ExistingOutput nExistin
         nSlash == std::string::npos ? std::string() : strFinalPath.substr(0, nSlash + 1);
     const std::string strName =
         nSlash == std::string::npos ? strFinalPath : strFinalPath.substr(nSlash + 1);
-    std::string strTemplate = strFolder + "." + strName + ".XXXXXX" + TEMPORARY_ENDING;
+    std::string strTemplate = strFolder + "." + strName + ".XXXXXX" + kTemporaryEnding;
     std::vector<char> path(strTemplate.begin(), strTemplate.end());
     path.push_back('\0');
     const int nFd =
-        ::mkostemps(path.data(), static_cast<int>(std::strlen(TEMPORARY_ENDING)), O_CLOEXEC);
+        ::mkostemps(path.data(), static_cast<int>(std::strlen(kTemporaryEnding)), O_CLOEXEC);
     if (nFd < 0) {
         strError =
             "cannot create a temporary file beside " + strFinalPath + ": " + std::strerror(errno);

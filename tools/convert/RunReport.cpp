@@ -23,8 +23,9 @@ void WarnAboutMissingFormatters(const CLogRun& run, CToolMessages& messages) {
         }
         messages.Error(
             run.m_strLogPath + ": warning: the formatting function " + missing.m_strFunction +
-            " of the library " + missing.m_strLibrary + " could not be loaded; " +
-            (missing.m_columns.size() == 1 ? "this column stays" : "these columns stay") +
+            " of the library " + missing.m_strLibrary + " could not be loaded" +
+            (missing.m_strReason.empty() ? std::string() : " (" + missing.m_strReason + ")") +
+            "; " + (missing.m_columns.size() == 1 ? "this column stays" : "these columns stay") +
             " empty: " + strColumns);
     }
 }

@@ -6,8 +6,8 @@
 #include <new>
 
 #include "platform/Archive.h"
-#include "settings/SettingsFlows.h"
 #include "wizard/model/ReferencePageModel.h"
+#include "wizard/settings/SettingsFlows.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ void ReadContents(CArchive& archive, CSettingsContents& contents) {
 bool ReadSettingsContents(const std::string& strPath, CSettingsContents& contents,
                           std::string& strError) {
     contents = CSettingsContents();
-    strError = std::string(SETTINGS_LOAD_ERROR_TEXT) + ": " + strPath;
+    strError = std::string(kSettingsLoadErrorText) + ": " + strPath;
     std::FILE* pFile = std::fopen(strPath.c_str(), "rb");
     if (!pFile) {
         return false;

@@ -5,9 +5,9 @@
 
 namespace {
 
-const char* const PROGRAM_NAME = "ostrell-convert";
+const char* const kProgramName = "ostrell-convert";
 // Back to the line's start, then erase it.
-const char* const CLEAR_LINE = "\r\033[K";
+const char* const kClearLine = "\r\033[K";
 
 std::mutex g_outputMutex;
 thread_local std::string t_strLogName;
@@ -24,7 +24,7 @@ CToolMessages::~CToolMessages() {
 }
 
 MessageBoxAnswer CToolMessages::Present(const CMessageBoxRequest& request) {
-    std::string strLine = std::string(PROGRAM_NAME) + ": ";
+    std::string strLine = std::string(kProgramName) + ": ";
     if (!t_strLogName.empty()) {
         strLine += t_strLogName + ": ";
     }
@@ -38,7 +38,7 @@ void CToolMessages::SetThreadLogName(const std::string& strLogName) {
 }
 
 void CToolMessages::Error(const std::string& strText) {
-    WriteLine(std::string(PROGRAM_NAME) + ": " + strText);
+    WriteLine(std::string(kProgramName) + ": " + strText);
 }
 
 void CToolMessages::Line(const std::string& strText) {
@@ -48,7 +48,7 @@ void CToolMessages::Line(const std::string& strText) {
 void CToolMessages::Progress(const std::string& strText) {
     std::lock_guard<std::mutex> lock(g_outputMutex);
     if (m_bProgressShown) {
-        std::fputs(CLEAR_LINE, stderr);
+        std::fputs(kClearLine, stderr);
     }
     m_bProgressShown = !strText.empty();
     if (m_bProgressShown) {
@@ -61,7 +61,7 @@ void CToolMessages::WriteLine(const std::string& strLine) {
     std::lock_guard<std::mutex> lock(g_outputMutex);
     if (m_bProgressShown) {
         // The progress line comes back with the next update.
-        std::fputs(CLEAR_LINE, stderr);
+        std::fputs(kClearLine, stderr);
         m_bProgressShown = false;
     }
     std::fprintf(stderr, "%s\n", strLine.c_str());

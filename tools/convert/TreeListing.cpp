@@ -1,6 +1,6 @@
 #include "tools/convert/TreeListing.h"
 
-#include "settings/SelectPageSettings.h"
+#include "wizard/model/LeafAddress.h"
 #include "wizard/model/ParamTree.h"
 
 std::string ListParameterTree(const CParamTree& tree) {
@@ -15,7 +15,7 @@ std::string ListParameterTree(const CParamTree& tree) {
         strListing += pItem->GetText();
         if (pItem->GetItemData()) {
             strListing += '\t';
-            strListing += CSelectPageSettings::MakeEntry(pItem->GetParentText(), pItem->GetText());
+            strListing += MakeEntry(pItem->GetParentText(), pItem->GetText());
         }
         strListing += '\n';
     }

@@ -13,8 +13,6 @@
 #include "decoder/MessageDecoder.h"
 #include "platform/FileSizeSignal.h"
 #include "platform/UsableCores.h"
-#include "settings/SettingsFile.h"
-#include "settings/SettingsFlows.h"
 #include "tools/common/ToolCommandLine.h"
 #include "tools/convert/BatchConverter.h"
 #include "tools/convert/ChoiceSetup.h"
@@ -31,6 +29,8 @@
 #include "tools/convert/TreeListing.h"
 #include "wizard/model/SummaryPageModel.h"
 #include "wizard/model/WizardModel.h"
+#include "wizard/settings/SettingsFile.h"
+#include "wizard/settings/SettingsFlows.h"
 
 namespace {
 
@@ -156,8 +156,7 @@ int Convert(const CConvertOptions& options, CToolMessages& messages) {
     }
     if (!options.m_strSaveSettings.empty()) {
         if (!SaveSettings(options.m_strSaveSettings, wizard)) {
-            messages.Error(std::string(SETTINGS_SAVE_ERROR_TEXT) + ": " +
-                           options.m_strSaveSettings);
+            messages.Error(std::string(kSettingsSaveErrorText) + ": " + options.m_strSaveSettings);
             return CONVERT_EXIT_ERRORS;
         }
         if (options.m_logs.empty()) {
@@ -177,8 +176,9 @@ int Convert(const CConvertOptions& options, CToolMessages& messages) {
     std::string strOutputFile = options.m_strOutputFile;
     if (IsStandardOutput(strOutputFile)) {
         if (options.m_format.IsTidyCsv() || options.m_format.IsSqlite()) {
-            messages.Error("-o - writes the default CSV only; give --dialect tidy and --format "
-                           "sqlite a file or a folder");
+            messages.Error(
+                "-o - writes the default CSV only; give --dialect tidy and --format "
+                "sqlite a file or a folder");
             return CONVERT_EXIT_BAD_INPUT;
         }
         if (!standardOutput.Create(options.m_strTempFolder, strError)) {
@@ -189,8 +189,8 @@ int Convert(const CConvertOptions& options, CToolMessages& messages) {
     }
     const std::time_t nNow = std::time(nullptr);
     COutputPlan plan;
-    if (!PlanOutputs(options.m_logs, strOutputFile, options.m_strOutputFolder, strAppFolder,
-                     nNow, plan, strError)) {
+    if (!PlanOutputs(options.m_logs, strOutputFile, options.m_strOutputFolder, strAppFolder, nNow,
+                     plan, strError)) {
         messages.Error(strError);
         return CONVERT_EXIT_BAD_INPUT;
     }

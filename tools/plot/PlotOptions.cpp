@@ -4,12 +4,12 @@
 
 namespace {
 
-const char* const DESCRIPTION =
+const char* const kDescription =
     "Plots chosen message fields of a UE log over its reference (the message index, a UE "
     "clock in seconds, or the SFN) into a PNG or SVG file, without a display. One line per "
     "column; fields that are not numbers are left out.";
 
-const char* const FOOTER =
+const char* const kFooter =
     R"HELP(Exit status: 0 written, 1 the log could not be read or the file not written,
 2 bad arguments, settings file, catalogue or dictionary.
 
@@ -22,8 +22,8 @@ Examples:
 }  // namespace
 
 void AddPlotOptions(CLI::App& app, CPlotOptions& options) {
-    app.description(DESCRIPTION);
-    app.footer(FOOTER);
+    app.description(kDescription);
+    app.footer(kFooter);
     app.get_formatter()->column_width(34);
     CConvertOptions& choice = options.m_choice;
 

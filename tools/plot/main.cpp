@@ -11,6 +11,7 @@
 #include "components/AppFolder.h"
 #include "decoder/MessageDecoder.h"
 #include "engine/ConversionJob.h"
+#include "engine/OutcomeWaiter.h"
 #include "host/Viewer.h"
 #include "plot/chart/ChartExport.h"
 #include "plot/series/PlotSeriesSink.h"
@@ -21,27 +22,6 @@
 #include "wizard/model/WizardModel.h"
 
 namespace {
-
-class CDoneWaiter : public IConversionObserver {
-  public:
-    void OnConvertDone(ConversionResult nResult) override {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_nResult = nResult;
-        m_bDone = true;
-        m_done.notify_all();
-    }
-    ConversionResult Wait() {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_done.wait(lock, [this] { return m_bDone; });
-        return m_nResult;
-    }
-
-  private:
-    std::mutex m_mutex;
-    std::condition_variable m_done;
-    bool m_bDone = false;
-    ConversionResult m_nResult = CONVERT_ERRORS;
-};
 
 int Plot(const CPlotOptions& options, CPlotMessages& messages) {
     const CConvertOptions& choice = options.m_choice;
@@ -78,7 +58,7 @@ int Plot(const CPlotOptions& options, CPlotMessages& messages) {
     viewer.GetCurrentLog().SetPath(choice.m_logs.front());
     CConversionJob job(&viewer);
     CPlotSeriesSink sink;
-    CDoneWaiter waiter;
+    COutcomeWaiter waiter;
     job.SetObserver(&waiter);
     job.SetOutputSink(&sink);
     wizard.AssembleJob(job);

@@ -5,7 +5,7 @@
 namespace {
 
 // How many records the scan reads between publishing its count.
-constexpr std::uint64_t PUBLISH_EVERY = 4096;
+constexpr std::uint64_t kPublishEvery = 4096;
 
 }  // namespace
 
@@ -51,8 +51,8 @@ std::string CLogRecordIndex::GetError() const {
 void CLogRecordIndex::GetCheckpoint(std::uint64_t nRecord, std::uint64_t& nFirstRecord,
                                     std::uint64_t& nPosition) const {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const std::uint64_t nCheckpoint = nRecord / CHECKPOINT_STRIDE;
-    nFirstRecord = nCheckpoint * CHECKPOINT_STRIDE;
+    const std::uint64_t nCheckpoint = nRecord / kCheckpointStride;
+    nFirstRecord = nCheckpoint * kCheckpointStride;
     nPosition = nCheckpoint < m_checkpoints.size() ? m_checkpoints[nCheckpoint] : 0;
 }
 
@@ -76,12 +76,12 @@ void CLogRecordIndex::Scan(std::string strPath) {
                 strError = error.what();
                 break;
             }
-            if (nCount % CHECKPOINT_STRIDE == 0) {
+            if (nCount % kCheckpointStride == 0) {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_checkpoints.push_back(nPosition);
             }
             ++nCount;
-            if (nCount % PUBLISH_EVERY == 0) {
+            if (nCount % kPublishEvery == 0) {
                 m_nRecordCount.store(nCount, std::memory_order_release);
                 m_nScanned.store(file.GetPosition(), std::memory_order_relaxed);
             }

@@ -1,6 +1,6 @@
 // The index of a log's records, built on a thread of its own so that the viewer shows the
 // first records at once and stays responsive however long the log is. It keeps the byte
-// position of every CHECKPOINT_STRIDE-th record only; a record is reached by seeking to the
+// position of every kCheckpointStride-th record only; a record is reached by seeking to the
 // checkpoint before it and reading forward.
 #pragma once
 
@@ -13,7 +13,7 @@
 
 class CLogRecordIndex {
   public:
-    static constexpr std::uint64_t CHECKPOINT_STRIDE = 64;
+    static constexpr std::uint64_t kCheckpointStride = 64;
 
     CLogRecordIndex() = default;
     ~CLogRecordIndex();

@@ -8,16 +8,16 @@
 namespace {
 
 // How many strides of rows are kept.
-constexpr std::size_t STRIDES_KEPT = 16;
+constexpr std::size_t kStridesKept = 16;
 // How often the model looks for newly indexed records, in milliseconds.
-constexpr int INDEX_POLL_MS = 100;
+constexpr int kIndexPollMs = 100;
 // A table view counts rows in an int.
-constexpr std::uint64_t MAX_ROWS = INT_MAX;
+constexpr std::uint64_t kMaxRows = INT_MAX;
 
 }  // namespace
 
 CLogTableModel::CLogTableModel(QObject* pParent) : QAbstractTableModel(pParent) {
-    m_indexTimer.setInterval(INDEX_POLL_MS);
+    m_indexTimer.setInterval(kIndexPollMs);
     connect(&m_indexTimer, &QTimer::timeout, this, &CLogTableModel::TakeNewRecords);
 }
 
@@ -51,13 +51,13 @@ void CLogTableModel::Close() {
 
 void CLogTableModel::TakeNewRecords() {
     const bool bFinished = m_index.IsFinished();
-    const std::uint64_t nCount = std::min(m_index.GetRecordCount(), MAX_ROWS);
+    const std::uint64_t nCount = std::min(m_index.GetRecordCount(), kMaxRows);
     if (nCount > m_nRows) {
         beginInsertRows(QModelIndex(), static_cast<int>(m_nRows), static_cast<int>(nCount - 1));
         m_nRows = nCount;
         // A stride read short while it was still being indexed is read again.
         m_strides.remove_if([](const CStride& stride) {
-            return stride.m_rows.size() < CLogRecordIndex::CHECKPOINT_STRIDE;
+            return stride.m_rows.size() < CLogRecordIndex::kCheckpointStride;
         });
         endInsertRows();
     }
@@ -106,7 +106,7 @@ QVariant CLogTableModel::headerData(int nSection, Qt::Orientation nOrientation, 
 }
 
 const CRecordDescription* CLogTableModel::FindRow(std::uint64_t nRecord) const {
-    const std::uint64_t nFirst = nRecord - nRecord % CLogRecordIndex::CHECKPOINT_STRIDE;
+    const std::uint64_t nFirst = nRecord - nRecord % CLogRecordIndex::kCheckpointStride;
     const CStride* pStride = ReadStride(nFirst);
     if (!pStride || nRecord - nFirst >= pStride->m_rows.size()) {
         return nullptr;
@@ -130,7 +130,7 @@ const CLogTableModel::CStride* CLogTableModel::ReadStride(std::uint64_t nFirstRe
     CStride stride;
     stride.m_nFirstRecord = nFirstRecord;
     const std::uint64_t nWanted =
-        std::min<std::uint64_t>(CLogRecordIndex::CHECKPOINT_STRIDE, m_nRows - nFirstRecord);
+        std::min<std::uint64_t>(CLogRecordIndex::kCheckpointStride, m_nRows - nFirstRecord);
     try {
         m_pFile->Seek(static_cast<std::int64_t>(nPosition), LOG_SEEK_BEGIN);
         CLogMessage message;
@@ -142,7 +142,7 @@ const CLogTableModel::CStride* CLogTableModel::ReadStride(std::uint64_t nFirstRe
         // The rows read so far are shown; the index ends at the damaged record anyway.
     }
     m_strides.push_front(std::move(stride));
-    if (m_strides.size() > STRIDES_KEPT) {
+    if (m_strides.size() > kStridesKept) {
         m_strides.pop_back();
     }
     return &m_strides.front();

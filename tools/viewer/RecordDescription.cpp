@@ -11,7 +11,7 @@
 
 namespace {
 
-const char* const CARRIER_NAMES[] = {"HAL__IPC__IPC_SEND", "HAL__IPC__PLP_MSG"};
+const char* const kCarrierNames[] = {"HAL__IPC__IPC_SEND", "HAL__IPC__PLP_MSG"};
 
 QString FromStd(const std::string& str) {
     return QString::fromLocal8Bit(str.c_str());
@@ -35,7 +35,7 @@ QString RecordTypeText(std::int32_t nType) {
 
 // The name of the carrier whose ids the message has, or null.
 const char* FindCarrier(std::uint16_t nId1, std::uint16_t nId2) {
-    for (const char* pszCarrier : CARRIER_NAMES) {
+    for (const char* pszCarrier : kCarrierNames) {
         std::uint16_t nCarrierId1 = 0;
         std::uint16_t nCarrierId2 = 0;
         if (GetDecoder().GetDiagIds(pszCarrier, nCarrierId1, nCarrierId2, 1) &&
@@ -107,7 +107,7 @@ QString DataBytes(const CLogMessage& message) {
     if (!message.m_pData || message.m_nDataLength <= 0) {
         return QString();
     }
-    const int nShown = std::min<std::int32_t>(message.m_nDataLength, RECORD_DATA_BYTES_SHOWN);
+    const int nShown = std::min<std::int32_t>(message.m_nDataLength, kRecordDataBytesShown);
     QString text;
     for (int i = 0; i < nShown; ++i) {
         if (i > 0) {

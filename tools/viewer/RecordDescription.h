@@ -27,7 +27,7 @@ struct CRecordDescription {
 QString GetRecordColumnTitle(int nColumn);
 
 // How many data bytes the data column shows.
-constexpr int RECORD_DATA_BYTES_SHOWN = 16;
+constexpr int kRecordDataBytesShown = 16;
 
 // Describes a record; names come from the process's shared decoder.
 CRecordDescription DescribeRecord(const CLogMessage& message);

@@ -19,7 +19,7 @@
 
 namespace {
 
-const char* const VIEWER_CAPTION = "Log Viewer";
+const char* const kViewerCaption = "Log Viewer";
 
 std::string ToLocal(const QString& text) {
     return text.toLocal8Bit().toStdString();
@@ -29,7 +29,7 @@ std::string ToLocal(const QString& text) {
 
 CViewerWindow::CViewerWindow(QWidget* pParent) : QMainWindow(pParent) {
     setObjectName(QStringLiteral("viewerWindow"));
-    setWindowTitle(QString::fromLatin1(VIEWER_CAPTION));
+    setWindowTitle(QString::fromLatin1(kViewerCaption));
 
     m_pModel = new CLogTableModel(this);
     m_pTable = new QTableView(this);
@@ -91,7 +91,7 @@ bool CViewerWindow::OpenLog(const QString& path) {
     std::string strError;
     if (!m_pModel->Open(ToLocal(absolutePath), strError)) {
         ShowMessageBox("Cannot open the log " + ToLocal(absolutePath) + ".\n" + strError,
-                       VIEWER_CAPTION, MSGBOX_BUTTONS_OK, MSGBOX_ICON_WARNING, this);
+                       kViewerCaption, MSGBOX_BUTTONS_OK, MSGBOX_ICON_WARNING, this);
         if (!m_viewer.GetCurrentLog().GetPathName().empty()) {
             // The log on show stays on show.
             std::string strIgnored;
@@ -101,7 +101,7 @@ bool CViewerWindow::OpenLog(const QString& path) {
     }
     m_viewer.GetCurrentLog().SetPath(ToLocal(absolutePath));
     setWindowTitle(QFileInfo(absolutePath).fileName() + QStringLiteral(" - ") +
-                   QString::fromLatin1(VIEWER_CAPTION));
+                   QString::fromLatin1(kViewerCaption));
     m_pExportAction->setEnabled(true);
     m_pPlotAction->setEnabled(true);
     return true;

@@ -2,6 +2,7 @@
 
 #include "engine/ConversionJob.h"
 #include "engine/ReferenceKind.h"
+#include "engine/ReferenceNames.h"
 #include "wizard/model/LimitText.h"
 #include "wizard/model/ParamTree.h"
 #include "wizard/model/ReferencePageModel.h"
@@ -53,10 +54,10 @@ std::int64_t TimeTextCount(const CTimeLimitFields& fields, std::int32_t nFormat)
 }  // namespace
 
 std::int32_t GetReferenceKindFromName(const std::string& strName) {
-    if (strName == REFERENCE_NAME_MESSAGE_INDEX) {
+    if (strName == kReferenceNameMessageIndex) {
         return REF_MESSAGE_INDEX;
     }
-    if (strName == REFERENCE_NAME_SFN) {
+    if (strName == kReferenceNameSfn) {
         return REF_SFN_DIAG;
     }
     return REF_UE_TIME_STAMP;

@@ -20,7 +20,7 @@ void CLimitField::SetMask(const CLimitMask& mask) {
     m_strMask = mask.m_pszMask;
     m_strInputTemplate = mask.m_pszInputTemplate;
     m_strInitialText = mask.m_pszInitialText;
-    m_cFillChar = LIMIT_FIELD_FILL_CHAR;
+    m_cFillChar = kLimitFieldFillChar;
 }
 
 void CLimitField::ClearMask() {

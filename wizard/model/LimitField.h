@@ -25,7 +25,7 @@ extern const CLimitMask g_fiveFieldTimeMask;
 extern const CLimitMask g_sfnMask;
 
 // The character passed as the fill character with every mask.
-constexpr char LIMIT_FIELD_FILL_CHAR = '0';
+constexpr char kLimitFieldFillChar = '0';
 
 class CLimitField {
   public:

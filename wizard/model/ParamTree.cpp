@@ -2,8 +2,8 @@
 
 namespace {
 
-const std::string EMPTY_TEXT;
-const char* const ROOT_TEXT = "All";
+const std::string kEmptyText;
+const char* const kRootText = "All";
 
 // Whether any leaf, and whether every leaf, at or below an item is checked.
 void ScanLeaves(const CParamTreeItem* pItem, const CParamTree& tree, bool& bAny, bool& bAll) {
@@ -21,7 +21,7 @@ void ScanLeaves(const CParamTreeItem* pItem, const CParamTree& tree, bool& bAny,
 }  // namespace
 
 const std::string& CParamTreeItem::GetParentText() const {
-    return m_pParent ? m_pParent->m_strText : EMPTY_TEXT;
+    return m_pParent ? m_pParent->m_strText : kEmptyText;
 }
 
 void CParamTree::DeleteAllItems() {
@@ -168,7 +168,7 @@ void CParamTree::NotifyChecks() {
 void FillParameterTree(CParamTree& tree, const CExportParamList& params) {
     tree.BeginUpdate();
     tree.DeleteAllItems();
-    CParamTreeItem* pRoot = tree.InsertItem(ROOT_TEXT);
+    CParamTreeItem* pRoot = tree.InsertItem(kRootText);
     std::string strPreviousGroup;
     CParamTreeItem* pGroup = nullptr;
     for (const auto& pParam : params) {

@@ -1,41 +1,36 @@
 #include "wizard/model/ReferencePageModel.h"
 
 #include "catalogue/ParamCatalog.h"
+#include "engine/ReferenceNames.h"
 #include "platform/MessageBox.h"
 #include "wizard/model/JobAssembly.h"
 #include "wizard/model/LimitText.h"
 
-const char* const REFERENCE_NAME_MESSAGE_INDEX = "Message Index";
-const char* const REFERENCE_NAME_SLOW = "UE Time Stamp (Slow)";
-const char* const REFERENCE_NAME_FAST = "UE Time Stamp (Fast)";
-const char* const REFERENCE_NAME_MARROQ = "UE Time Stamp (Marroq)";
-const char* const REFERENCE_NAME_TICKS = "UE Time Stamp (Ticks)";
-const char* const REFERENCE_NAME_SFN = "SFN (Diag Counter)";
-const char* const LIMIT_TEXT_NONE = "None";
+const char* const kLimitTextNone = "None";
 
 namespace {
 
-const char* const CAPTION = "Convert Data";
+const char* const kCaption = "Convert Data";
 // The platform's default caption (the application's title).
-const char* const DEFAULT_CAPTION = "";
+const char* const kDefaultCaption = "";
 
-const char* const TIME_STAMP_PREFIX = "UE Time Stamp ";
-const char* const TIME_STAMP_SUFFIXES[FORMAT_ITEM_COUNT] = {"(Slow)", "(Fast)", "(Marroq)",
-                                                            "(Ticks)"};
-const char* const FORMAT_ITEM_TEXTS[FORMAT_ITEM_COUNT] = {
+const char* const kTimeStampPrefix = "UE Time Stamp ";
+const char* const kTimeStampSuffixes[FORMAT_ITEM_COUNT] = {"(Slow)", "(Fast)", "(Marroq)",
+                                                           "(Ticks)"};
+const char* const kFormatItemTexts[FORMAT_ITEM_COUNT] = {
     "Tessaly Time (Slow)", "Tessaly Time (Fast)", "Marroq Time", "Ticks"};
 
-const char* const START_EMPTY_TEXT =
+const char* const kStartEmptyText =
     "Please enter a start point value, or uncheck the 'Set Start Point' checkbox.";
-const char* const END_EMPTY_TEXT =
+const char* const kEndEmptyText =
     "Please enter an end point value, or uncheck the 'Set End Point' checkbox.";
-const char* const DECIMAL_START_TEXT = " start value must be a positive integer.";
-const char* const DECIMAL_END_TEXT = " end value must be a positive integer.";
-const char* const HEX_START_TEXT = " start value must be a hexadecimal number";
-const char* const HEX_END_TEXT = " end value must be a hexadecimal number";
-const char* const RANGE_START_TEXT = " start value is out of range.";
-const char* const RANGE_END_TEXT = " end value is out of range.";
-const char* const ORDER_TEXT = "End point value must be greater or equal to start point value.";
+const char* const kDecimalStartText = " start value must be a positive integer.";
+const char* const kDecimalEndText = " end value must be a positive integer.";
+const char* const kHexStartText = " start value must be a hexadecimal number";
+const char* const kHexEndText = " end value must be a hexadecimal number";
+const char* const kRangeStartText = " start value is out of range.";
+const char* const kRangeEndText = " end value is out of range.";
+const char* const kOrderText = "End point value must be greater or equal to start point value.";
 
 bool IsInRange(std::int32_t nValue, std::int32_t nCount) {
     return nValue >= 0 && nValue < nCount;
@@ -64,16 +59,16 @@ CReferencePageModel::CReferencePageModel() = default;
 std::string CReferencePageModel::GetReferenceName(std::int32_t nChoice, std::int32_t nFormat) {
     switch (nChoice) {
         case REFERENCE_CHOICE_MESSAGE_INDEX:
-            return REFERENCE_NAME_MESSAGE_INDEX;
+            return kReferenceNameMessageIndex;
         case REFERENCE_CHOICE_UE_TIME_STAMP: {
-            std::string strName = TIME_STAMP_PREFIX;
+            std::string strName = kTimeStampPrefix;
             if (IsInRange(nFormat, FORMAT_ITEM_COUNT)) {
-                strName += TIME_STAMP_SUFFIXES[nFormat];
+                strName += kTimeStampSuffixes[nFormat];
             }
             return strName;
         }
         case REFERENCE_CHOICE_SFN_DIAG:
-            return REFERENCE_NAME_SFN;
+            return kReferenceNameSfn;
         default:
             return std::string();
     }
@@ -112,7 +107,7 @@ const CLimitMask* CReferencePageModel::GetLimitMask(std::int32_t nChoice, std::i
 }
 
 const char* CReferencePageModel::GetFormatItemText(std::int32_t nFormat) {
-    return IsInRange(nFormat, FORMAT_ITEM_COUNT) ? FORMAT_ITEM_TEXTS[nFormat] : nullptr;
+    return IsInRange(nFormat, FORMAT_ITEM_COUNT) ? kFormatItemTexts[nFormat] : nullptr;
 }
 
 std::string CReferencePageModel::GetReferenceName() const {
@@ -120,11 +115,11 @@ std::string CReferencePageModel::GetReferenceName() const {
 }
 
 std::string CReferencePageModel::GetStartText() const {
-    return m_bSetStartPoint ? m_editStart.GetText() : std::string(LIMIT_TEXT_NONE);
+    return m_bSetStartPoint ? m_editStart.GetText() : std::string(kLimitTextNone);
 }
 
 std::string CReferencePageModel::GetEndText() const {
-    return m_bSetEndPoint ? m_editEnd.GetText() : std::string(LIMIT_TEXT_NONE);
+    return m_bSetEndPoint ? m_editEnd.GetText() : std::string(kLimitTextNone);
 }
 
 // ---- User actions ----
@@ -185,9 +180,8 @@ bool CReferencePageModel::Validate(LimitFocus* pFocus) {
     }
     ReadControls();
     const std::string strName = GetReferenceName();
-    const bool bDecimal =
-        strName == REFERENCE_NAME_MESSAGE_INDEX || strName == REFERENCE_NAME_TICKS;
-    const bool bHex = strName == REFERENCE_NAME_SFN;
+    const bool bDecimal = strName == kReferenceNameMessageIndex || strName == kReferenceNameTicks;
+    const bool bHex = strName == kReferenceNameSfn;
     // The units the job assembly will convert the limits into.
     const std::int32_t nKind = GetReferenceKindFromName(strName);
     const std::int32_t nFormat = GetTimeFormatFromName(strName);
@@ -195,22 +189,22 @@ bool CReferencePageModel::Validate(LimitFocus* pFocus) {
     if (m_bSetStartPoint) {
         const std::string& strText = m_editStart.GetText();
         if (strText.empty()) {
-            ShowMessage(START_EMPTY_TEXT, CAPTION);
+            ShowMessage(kStartEmptyText, kCaption);
             RequestFocus(LIMIT_FOCUS_START_FIELD, pFocus);
             return false;
         }
         if (bDecimal && !IsDecimalText(strText)) {
-            ShowMessage(strName + DECIMAL_START_TEXT, CAPTION);
+            ShowMessage(strName + kDecimalStartText, kCaption);
             RequestFocus(LIMIT_FOCUS_START_FIELD, pFocus);
             return false;
         }
         if (bHex && !IsHexText(strText)) {
-            ShowMessage(strName + HEX_START_TEXT, CAPTION);
+            ShowMessage(strName + kHexStartText, kCaption);
             RequestFocus(LIMIT_FOCUS_START_FIELD, pFocus);
             return false;
         }
         if (!IsLimitInRange(strText, nKind, nFormat)) {
-            ShowMessage(strName + RANGE_START_TEXT, CAPTION);
+            ShowMessage(strName + kRangeStartText, kCaption);
             RequestFocus(LIMIT_FOCUS_START_FIELD, pFocus);
             return false;
         }
@@ -218,27 +212,27 @@ bool CReferencePageModel::Validate(LimitFocus* pFocus) {
     if (m_bSetEndPoint) {
         const std::string& strText = m_editEnd.GetText();
         if (strText.empty()) {
-            ShowMessage(END_EMPTY_TEXT, CAPTION);
+            ShowMessage(kEndEmptyText, kCaption);
             RequestFocus(LIMIT_FOCUS_END_FIELD, pFocus);
             return false;
         }
         if (bDecimal && !IsDecimalText(strText)) {
-            ShowMessage(strName + DECIMAL_END_TEXT, DEFAULT_CAPTION);
+            ShowMessage(strName + kDecimalEndText, kDefaultCaption);
             return false;
         }
         if (bHex && !IsHexText(strText)) {
-            ShowMessage(strName + HEX_END_TEXT, CAPTION);
+            ShowMessage(strName + kHexEndText, kCaption);
             RequestFocus(LIMIT_FOCUS_END_FIELD, pFocus);
             return false;
         }
         if (!IsLimitInRange(strText, nKind, nFormat)) {
-            ShowMessage(strName + RANGE_END_TEXT, CAPTION);
+            ShowMessage(strName + kRangeEndText, kCaption);
             RequestFocus(LIMIT_FOCUS_END_FIELD, pFocus);
             return false;
         }
     }
     if (m_bSetStartPoint && m_bSetEndPoint && !CheckLimitOrder()) {
-        ShowMessage(ORDER_TEXT, CAPTION);
+        ShowMessage(kOrderText, kCaption);
         return false;
     }
     return true;
@@ -253,12 +247,12 @@ bool CReferencePageModel::CheckLimitRanges(LimitFocus* pFocus) {
     const std::int32_t nKind = GetReferenceKindFromName(strName);
     const std::int32_t nFormat = GetTimeFormatFromName(strName);
     if (m_bSetStartPoint && !IsLimitInRange(m_editStart.GetText(), nKind, nFormat)) {
-        ShowMessage(strName + RANGE_START_TEXT, CAPTION);
+        ShowMessage(strName + kRangeStartText, kCaption);
         RequestFocus(LIMIT_FOCUS_START_FIELD, pFocus);
         return false;
     }
     if (m_bSetEndPoint && !IsLimitInRange(m_editEnd.GetText(), nKind, nFormat)) {
-        ShowMessage(strName + RANGE_END_TEXT, CAPTION);
+        ShowMessage(strName + kRangeEndText, kCaption);
         RequestFocus(LIMIT_FOCUS_END_FIELD, pFocus);
         return false;
     }
@@ -290,16 +284,16 @@ bool CReferencePageModel::IsHexText(const std::string& strText) {
 
 bool CReferencePageModel::CheckLimitOrder() const {
     const std::string strName = GetReferenceName();
-    if (strName == REFERENCE_NAME_MESSAGE_INDEX || strName == REFERENCE_NAME_TICKS) {
+    if (strName == kReferenceNameMessageIndex || strName == kReferenceNameTicks) {
         return CompareDecimalLimits(m_editStart.GetText(), m_editEnd.GetText());
     }
-    if (strName == REFERENCE_NAME_SLOW) {
+    if (strName == kReferenceNameSlow) {
         return CompareTimeLimits(GetStartText(), GetEndText(), 4);
     }
-    if (strName == REFERENCE_NAME_FAST || strName == REFERENCE_NAME_MARROQ) {
+    if (strName == kReferenceNameFast || strName == kReferenceNameMarroq) {
         return CompareTimeLimits(GetStartText(), GetEndText(), 5);
     }
-    if (strName == REFERENCE_NAME_SFN) {
+    if (strName == kReferenceNameSfn) {
         return CompareHexLimits(m_editStart.GetText(), m_editEnd.GetText());
     }
     return false;

@@ -45,14 +45,8 @@ enum LimitFocus {
     LIMIT_FOCUS_END_FIELD = 2,
 };
 
-// The six reference names, and the text of a limit that is off.
-extern const char* const REFERENCE_NAME_MESSAGE_INDEX;  // "Message Index"
-extern const char* const REFERENCE_NAME_SLOW;           // "UE Time Stamp (Slow)"
-extern const char* const REFERENCE_NAME_FAST;           // "UE Time Stamp (Fast)"
-extern const char* const REFERENCE_NAME_MARROQ;         // "UE Time Stamp (Marroq)"
-extern const char* const REFERENCE_NAME_TICKS;          // "UE Time Stamp (Ticks)"
-extern const char* const REFERENCE_NAME_SFN;            // "SFN (Diag Counter)"
-extern const char* const LIMIT_TEXT_NONE;               // "None"
+// The text of a limit that is off (the reference names are in engine/ReferenceNames.h).
+extern const char* const kLimitTextNone;  // "None"
 
 class IReferencePageListener {
   public:

@@ -6,17 +6,17 @@
 #include "platform/ShellOpen.h"
 #include "wizard/model/WizardModel.h"
 
-const char* const SUMMARY_CANCEL_TEXT = "Cancel";
-const char* const SUMMARY_BREAK_TEXT = "Break";
-const char* const SUMMARY_WRITING_TEXT = "Converting... writing the CSV file";
+const char* const kSummaryCancelText = "Cancel";
+const char* const kSummaryBreakText = "Break";
+const char* const kSummaryWritingText = "Converting... writing the CSV file";
 
 namespace {
 
-const char* const CAPTION = "Convert Data";
-const char* const OUTCOME_CAPTION = "Data Converter";
-const char* const CONVERTING_STATUS = "Converting...";
-const char* const OPEN_QUESTION = "Would you like to open the new converted file?";
-const char* const OPEN_ERROR_TEXT = "An error has occured while trying to open the specified file";
+const char* const kCaption = "Convert Data";
+const char* const kOutcomeCaption = "Data Converter";
+const char* const kConvertingStatus = "Converting...";
+const char* const kOpenQuestion = "Would you like to open the new converted file?";
+const char* const kOpenErrorText = "An error has occured while trying to open the specified file";
 
 struct COutcome {
     ConversionResult nCode;
@@ -24,7 +24,7 @@ struct COutcome {
     const char* pszMessage;
 };
 
-const COutcome OUTCOMES[] = {
+const COutcome kOutcomes[] = {
     {CONVERT_OK, "Conversion completed", "Conversion ended successfully"},
     {CONVERT_ERRORS, "Conversion completed with errors",
      "Some errors occured while converting the data"},
@@ -32,7 +32,7 @@ const COutcome OUTCOMES[] = {
 };
 
 const COutcome* FindOutcome(std::int32_t nCode) {
-    for (const COutcome& outcome : OUTCOMES) {
+    for (const COutcome& outcome : kOutcomes) {
         if (outcome.nCode == nCode) {
             return &outcome;
         }
@@ -53,7 +53,7 @@ const char* CSummaryPageModel::GetOutcomeMessage(std::int32_t nCode) {
 }
 
 CSummaryPageModel::CSummaryPageModel(CWizardModel& wizard)
-    : m_wizard(wizard), m_strCancelText(SUMMARY_CANCEL_TEXT) {}
+    : m_wizard(wizard), m_strCancelText(kSummaryCancelText) {}
 
 void CSummaryPageModel::Refresh() {
     ++m_nRefreshCount;
@@ -107,8 +107,8 @@ bool CSummaryPageModel::OnConvert() {
         return false;
     }
     EnableRunButtons(false);
-    m_strCancelText = SUMMARY_BREAK_TEXT;
-    SetStatus(CONVERTING_STATUS);
+    m_strCancelText = kSummaryBreakText;
+    SetStatus(kConvertingStatus);
     m_wizard.AssembleJob(*m_pJob);
     // A job that cannot open its log keeps the output names it holds; without these lines
     // the question after it would open the previous job's file instead of failing.
@@ -120,7 +120,7 @@ bool CSummaryPageModel::OnConvert() {
 }
 
 void CSummaryPageModel::OnCancel() {
-    if (m_strCancelText == SUMMARY_BREAK_TEXT) {
+    if (m_strCancelText == kSummaryBreakText) {
         if (m_pJob) {
             m_pJob->RequestStop();
         }
@@ -134,21 +134,21 @@ void CSummaryPageModel::OnCancel() {
 void CSummaryPageModel::OnConversionEnded(std::int32_t nCode) {
     m_bRunButtonsEnabled = true;
     m_bCancelEnabled = true;
-    m_strCancelText = SUMMARY_CANCEL_TEXT;
+    m_strCancelText = kSummaryCancelText;
     const COutcome* pOutcome = FindOutcome(nCode);
     // The status is on show before the message.
     SetStatus(pOutcome ? pOutcome->pszStatus : "");
     if (pOutcome) {
-        ShowMessage(pOutcome->pszMessage, OUTCOME_CAPTION);
+        ShowMessage(pOutcome->pszMessage, kOutcomeCaption);
     }
-    if (ShowMessageBox(OPEN_QUESTION, CAPTION, MSGBOX_BUTTONS_YESNO, MSGBOX_ICON_NONE,
+    if (ShowMessageBox(kOpenQuestion, kCaption, MSGBOX_BUTTONS_YESNO, MSGBOX_ICON_NONE,
                        m_pMessageOwner) != MSGBOX_ANSWER_YES) {
         return;
     }
     std::string strFolder = m_pJob ? m_pJob->m_strOutputFolder : std::string();
     std::string strFileName = m_pJob ? m_pJob->m_strOutputFileName : std::string();
     if (strFileName.empty() || !OpenWithShell(strFolder, strFileName)) {
-        ShowMessage(OPEN_ERROR_TEXT, CAPTION);
+        ShowMessage(kOpenErrorText, kCaption);
     }
 }
 

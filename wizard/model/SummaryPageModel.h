@@ -36,10 +36,10 @@ class ISummaryPageWindow {
     virtual void CloseWindow() = 0;
 };
 
-extern const char* const SUMMARY_CANCEL_TEXT;  // "Cancel"
-extern const char* const SUMMARY_BREAK_TEXT;   // "Break"
+extern const char* const kSummaryCancelText;  // "Cancel"
+extern const char* const kSummaryBreakText;   // "Break"
 // The status while a running job writes its CSV file, after "Converting...".
-extern const char* const SUMMARY_WRITING_TEXT;  // "Converting... writing the CSV file"
+extern const char* const kSummaryWritingText;  // "Converting... writing the CSV file"
 
 class CSummaryPageModel {
   public:
@@ -67,7 +67,7 @@ class CSummaryPageModel {
     bool IsCancelEnabled() const { return m_bCancelEnabled; }
     // "Cancel" while idle, "Break" while a conversion runs.
     const std::string& GetCancelButtonText() const { return m_strCancelText; }
-    bool IsRunning() const { return m_strCancelText == SUMMARY_BREAK_TEXT; }
+    bool IsRunning() const { return m_strCancelText == kSummaryBreakText; }
     // How many times the page was refilled (Refresh); a view empties what it shows of the
     // last run (its progress) when this changes.
     std::uint64_t GetRefreshCount() const { return m_nRefreshCount; }

@@ -6,12 +6,12 @@
 
 namespace {
 
-const char* const CAPTION = "Convert Data";
-const char* const NO_PARAMETERS_TEXT =
+const char* const kCaption = "Convert Data";
+const char* const kNoParametersText =
     "No parameters are available. Please check the validity of the ExportParameters database.";
-const char* const NO_SELECTION_TEXT = "Please select parameters.";
+const char* const kNoSelectionText = "Please select parameters.";
 
-const char* const PAGE_CAPTIONS[WIZARD_PAGE_COUNT] = {
+const char* const kPageCaptions[WIZARD_PAGE_COUNT] = {
     "Convert Data - Step 1 of 2", "Convert Data - Step 2 of 2", "Convert Data - Summary"};
 
 }  // namespace
@@ -22,7 +22,7 @@ CWizardModel::~CWizardModel() = default;
 
 bool CWizardModel::OnCreate() {
     if (CParamCatalog::Instance().GetExportParams().empty()) {
-        ShowMessageBox(NO_PARAMETERS_TEXT, CAPTION, MSGBOX_BUTTONS_OK, MSGBOX_ICON_NONE,
+        ShowMessageBox(kNoParametersText, kCaption, MSGBOX_BUTTONS_OK, MSGBOX_ICON_NONE,
                        m_pMessageOwner);
         return false;
     }
@@ -43,7 +43,7 @@ bool CWizardModel::HasSelection() {
             return true;
         }
     }
-    ShowMessageBox(NO_SELECTION_TEXT, CAPTION, MSGBOX_BUTTONS_OK, MSGBOX_ICON_NONE,
+    ShowMessageBox(kNoSelectionText, kCaption, MSGBOX_BUTTONS_OK, MSGBOX_ICON_NONE,
                    m_pMessageOwner);
     return false;
 }
@@ -57,7 +57,7 @@ void CWizardModel::AssembleJob(CConversionJob& job) const {
 }
 
 const char* CWizardModel::GetPageCaption(int nPage) {
-    return nPage >= 0 && nPage < WIZARD_PAGE_COUNT ? PAGE_CAPTIONS[nPage] : nullptr;
+    return nPage >= 0 && nPage < WIZARD_PAGE_COUNT ? kPageCaptions[nPage] : nullptr;
 }
 
 std::string CWizardModel::GetCaption() const {

@@ -19,9 +19,9 @@ int ScaleFraction(std::uint64_t nDone, std::uint64_t nTotal, int nRange) {
 }  // namespace
 
 CConversionProgress::CConversionProgress(QProgressBar* pBar) : QObject(pBar), m_pBar(pBar) {
-    m_pBar->setRange(0, PROGRESS_RANGE);
+    m_pBar->setRange(0, kProgressRange);
     m_pBar->setValue(0);
-    m_timer.setInterval(PROGRESS_INTERVAL_MS);
+    m_timer.setInterval(kProgressIntervalMs);
     connect(&m_timer, &QTimer::timeout, this, &CConversionProgress::Update);
 }
 
@@ -36,7 +36,7 @@ void CConversionProgress::Start() {
 void CConversionProgress::Stop(bool bCompleted) {
     m_timer.stop();
     if (bCompleted) {
-        m_pBar->setValue(PROGRESS_RANGE);
+        m_pBar->setValue(kProgressRange);
     } else if (m_pJob) {
         // How far the log was converted before the job stopped or failed.
         ShowReading();
@@ -65,9 +65,9 @@ void CConversionProgress::Update() {
         std::uint64_t nTotal = 0;
         m_pJob->GetWriteProgress(nWritten, nTotal);
         const int nWriting =
-            nTotal == 0 ? 0 : ScaleFraction(nWritten, nTotal, PROGRESS_RANGE - READING_RANGE);
+            nTotal == 0 ? 0 : ScaleFraction(nWritten, nTotal, kProgressRange - kReadingRange);
         // Full only when the job has ended (Stop): the file is being closed until then.
-        m_pBar->setValue(std::min(READING_RANGE + nWriting, PROGRESS_RANGE - 1));
+        m_pBar->setValue(std::min(kReadingRange + nWriting, kProgressRange - 1));
         return;
     }
     ShowReading();
@@ -80,5 +80,5 @@ void CConversionProgress::ShowReading() {
     if (nEnd == 0) {
         return;
     }
-    m_pBar->setValue(ScaleFraction(nPosition, nEnd, READING_RANGE));
+    m_pBar->setValue(ScaleFraction(nPosition, nEnd, kReadingRange));
 }

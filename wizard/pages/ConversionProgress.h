@@ -16,11 +16,11 @@ class CConversionProgress : public QObject {
 
   public:
     // The bar's range: tenths of a percent.
-    static constexpr int PROGRESS_RANGE = 1000;
+    static constexpr int kProgressRange = 1000;
     // The part of the bar that reading the log covers; writing the CSV covers the rest.
-    static constexpr int READING_RANGE = 800;
+    static constexpr int kReadingRange = 800;
     // How often the bar asks the job, in milliseconds.
-    static constexpr int PROGRESS_INTERVAL_MS = 100;
+    static constexpr int kProgressIntervalMs = 100;
 
     explicit CConversionProgress(QProgressBar* pBar);
 

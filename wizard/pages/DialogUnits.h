@@ -6,14 +6,14 @@
 
 #include <QRect>
 
-constexpr int DIALOG_BASE_UNIT_X = 6;
-constexpr int DIALOG_BASE_UNIT_Y = 13;
+constexpr int kDialogBaseUnitX = 6;
+constexpr int kDialogBaseUnitY = 13;
 
 constexpr int MapDialogUnitsX(int nUnits) {
-    return (nUnits * DIALOG_BASE_UNIT_X + 2) / 4;
+    return (nUnits * kDialogBaseUnitX + 2) / 4;
 }
 constexpr int MapDialogUnitsY(int nUnits) {
-    return (nUnits * DIALOG_BASE_UNIT_Y + 4) / 8;
+    return (nUnits * kDialogBaseUnitY + 4) / 8;
 }
 
 // A rectangle given in dialog units (left, top, width, height): its edges are mapped one by

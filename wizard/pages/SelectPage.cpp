@@ -2,13 +2,13 @@
 
 #include "ui_Dialog22004.h"
 
-#include "settings/SettingsFlows.h"
 #include "wizard/pages/LongTexts.h"
 #include "wizard/pages/OstrellView.h"
 #include "wizard/pages/PageCancel.h"
 #include "wizard/pages/PageDefaultButton.h"
 #include "wizard/pages/PageFont.h"
 #include "wizard/pages/ParamTreeBinder.h"
+#include "wizard/settings/SettingsFlows.h"
 
 CSelectPage::CSelectPage(COstrellView* pView, QWidget* pTabs)
     : QWidget(pTabs), m_pUi(std::make_unique<Ui::CSelectPageForm>()), m_pView(pView) {

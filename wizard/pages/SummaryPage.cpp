@@ -6,7 +6,6 @@
 #include <QStringList>
 
 #include "engine/ConversionResult.h"
-#include "settings/SettingsFlows.h"
 #include "wizard/pages/ConversionProgress.h"
 #include "wizard/pages/DialogUnits.h"
 #include "wizard/pages/LongTexts.h"
@@ -15,6 +14,7 @@
 #include "wizard/pages/PageDefaultButton.h"
 #include "wizard/pages/PageFont.h"
 #include "wizard/pages/TextCodec.h"
+#include "wizard/settings/SettingsFlows.h"
 
 CSummaryPage::CSummaryPage(COstrellView* pView, QWidget* pTabs)
     : QWidget(pTabs), m_pUi(std::make_unique<Ui::CSummaryPageForm>()), m_pView(pView) {
@@ -111,7 +111,7 @@ void CSummaryPage::ShowModel() {
     m_pUi->label22025->setText(ToQString(model.GetEndPointText()));
     // While the job writes its file the status says so.
     m_pUi->label22033->setText(model.IsRunning() && m_pProgress->IsWriting()
-                                   ? QString::fromLatin1(SUMMARY_WRITING_TEXT)
+                                   ? QString::fromLatin1(kSummaryWritingText)
                                    : ToQString(model.GetStatusText()));
 
     const bool bRunButtons = model.IsRunButtonsEnabled();

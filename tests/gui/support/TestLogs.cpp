@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "logfile/LogWriter.h"
+#include "tests/support/TestLog.h"
 
 namespace {
 
@@ -36,14 +37,6 @@ std::vector<std::uint8_t> ServingCellMessage(std::uint32_t nIndex) {
 }
 
 void WriteMessages(CLogWriter& writer, std::uint32_t nCount, std::uint32_t nFirstIndex) {
-    CLogSystemTime time;
-    time.wYear = 2024;
-    time.wMonth = 3;
-    time.wDay = 14;
-    time.wHour = 9;
-    time.wMinute = 26;
-    time.wSecond = 53;
-    writer.WriteLogInformation("Window test log", "UE 1.0", time);
     for (std::uint32_t i = 0; i < nCount; ++i) {
         const std::vector<std::uint8_t> data = ServingCellMessage(nFirstIndex + i);
         writer.WriteRecord(1, nFirstIndex + i, 1, data.data(),
@@ -52,7 +45,8 @@ void WriteMessages(CLogWriter& writer, std::uint32_t nCount, std::uint32_t nFirs
 }
 
 void OpenOrThrow(CLogWriter& writer, const std::string& strPath) {
-    if (!writer.Open(strPath)) {
+    if (!OpenTestLog(writer, strPath,
+                     {"Window test log", "UE 1.0", TestLogTime(2024, 3, 14, 9, 26, 53)})) {
         throw std::runtime_error("cannot write " + strPath + ": " + writer.GetErrorText());
     }
 }

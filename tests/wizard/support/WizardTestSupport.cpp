@@ -9,6 +9,7 @@
 #include "catalogue/ParamCatalog.h"
 #include "components/AppFolder.h"
 #include "logfile/LogWriter.h"
+#include "tests/support/TestLog.h"
 
 CExportParamList MakeParams(const std::vector<std::pair<std::string, std::string>>& names) {
     CExportParamList params;
@@ -90,15 +91,9 @@ CScopedAppFolder::~CScopedAppFolder() {
 bool WriteServingCellLog(const std::string& strPath, std::uint32_t nMessages,
                          std::uint32_t nFirstTime, std::uint32_t nTimeStep) {
     CLogWriter writer;
-    if (!writer.Open(strPath)) {
+    if (!OpenTestLog(writer, strPath)) {
         return false;
     }
-    CLogSystemTime creation;
-    creation.wYear = 2024;
-    creation.wMonth = 3;
-    creation.wDay = 5;
-    creation.wHour = 10;
-    writer.WriteLogInformation("test log", "UE 1.0", creation);
     std::uint8_t data[20] = {};
     auto put16 = [&](std::size_t nAt, std::uint32_t n) {
         data[nAt] = static_cast<std::uint8_t>(n);

@@ -1,15 +1,12 @@
-#include "settings/TextChoice.h"
+#include "wizard/settings/TextChoice.h"
 
-#include "settings/SelectPageSettings.h"
-#include "settings/SettingsFile.h"
-#include "settings/SettingsFlows.h"
+#include "engine/ReferenceNames.h"
+#include "wizard/model/LeafAddress.h"
 #include "wizard/model/WizardModel.h"
+#include "wizard/settings/SettingsFile.h"
+#include "wizard/settings/SettingsFlows.h"
 
 namespace {
-
-const char* const REFERENCE_NAMES =
-    "\"Message Index\", \"UE Time Stamp (Slow)\", \"UE Time Stamp (Fast)\", \"UE Time Stamp "
-    "(Marroq)\", \"UE Time Stamp (Ticks)\", \"SFN (Diag Counter)\"";
 
 std::string Quoted(const std::string& strText) {
     return "\"" + strText + "\"";
@@ -33,14 +30,14 @@ bool CheckLimitText(const CLimitField& field, const std::string& strOption,
 bool ApplyTextChoice(const CTextChoice& choice, CWizardModel& wizard, std::string& strError) {
     if (!choice.m_strSettingsFile.empty()) {
         if (!LoadSettingsOrReset(choice.m_strSettingsFile, wizard)) {
-            strError = std::string(SETTINGS_LOAD_ERROR_TEXT) + ": " + choice.m_strSettingsFile;
+            strError = std::string(kSettingsLoadErrorText) + ": " + choice.m_strSettingsFile;
             return false;
         }
         return true;
     }
 
     for (const std::string& strEntry : choice.m_paramEntries) {
-        if (CSelectPageSettings::CheckMatchingLeaves(wizard.GetTree(), strEntry) == 0) {
+        if (CheckMatchingLeaves(wizard.GetTree(), strEntry) == 0) {
             strError = "unknown parameter " + Quoted(strEntry) +
                        " (an entry is \"Display Name\\Parameter Name\"; " +
                        choice.m_strEntryListing + ")";
@@ -54,7 +51,7 @@ bool ApplyTextChoice(const CTextChoice& choice, CWizardModel& wizard, std::strin
         std::int32_t nFormat = 0;
         if (!CReferencePageModel::FindReferenceName(choice.m_strReference, nChoice, nFormat)) {
             strError = "unknown reference " + Quoted(choice.m_strReference) + "; the names are " +
-                       REFERENCE_NAMES;
+                       ListReferenceNames();
             return false;
         }
         page.OnReferenceClicked(nChoice);

@@ -1,4 +1,4 @@
-#include "settings/ReferencePageSettings.h"
+#include "wizard/settings/ReferencePageSettings.h"
 
 #include <new>
 #include <string>

@@ -1,4 +1,4 @@
-#include "settings/SettingsFile.h"
+#include "wizard/settings/SettingsFile.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,9 +7,9 @@
 
 #include "platform/Archive.h"
 #include "platform/RegularFile.h"
-#include "settings/ReferencePageSettings.h"
-#include "settings/SelectPageSettings.h"
 #include "wizard/model/WizardModel.h"
+#include "wizard/settings/ReferencePageSettings.h"
+#include "wizard/settings/SelectPageSettings.h"
 
 bool SerializePages(CArchive& archive, CWizardModel& wizard) {
     return CSelectPageSettings(wizard.GetTree()).SerializeSettings(archive) &&

@@ -7,11 +7,11 @@
 #include <filesystem>
 
 #include "platform/Archive.h"
-#include "settings/SelectPageSettings.h"
-#include "settings/SettingsFile.h"
-#include "settings/SettingsFlows.h"
 #include "tests/wizard/support/WizardTestSupport.h"
+#include "wizard/model/LeafAddress.h"
 #include "wizard/model/WizardModel.h"
+#include "wizard/settings/SettingsFile.h"
+#include "wizard/settings/SettingsFlows.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ std::string Bytes(std::initializer_list<int> bytes) {
 
 // The worked example: one checked leaf B under the group A, Message Index, format item 0,
 // a start limit of 10, no end limit.
-const std::string WORKED_EXAMPLE =
+const std::string kWorkedExample =
     Bytes({0x01, 0x00, 0x00, 0x00, 0x03, 0x41, 0x5C, 0x42, 0x00, 0x00, 0x00,
            0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x02, 0x31,
            0x30, 0x00, 0x00, 0x00, 0x00, 0x04, 0x4E, 0x6F, 0x6E, 0x65});
@@ -104,7 +104,7 @@ TEST_F(SettingsFile, TheWorkedExampleIsWrittenByteForByte) {
     wizard.Tree().CheckItem(FindItem(wizard.Tree(), "A", "B"));
     wizard.Page().OnStartPointClicked(true);
     wizard.Page().SetStartText("10");
-    EXPECT_EQ(Save(wizard), WORKED_EXAMPLE);
+    EXPECT_EQ(Save(wizard), kWorkedExample);
 }
 
 TEST_F(SettingsFile, TheWorkedExampleIsReadBack) {
@@ -112,7 +112,7 @@ TEST_F(SettingsFile, TheWorkedExampleIsReadBack) {
     // What was on show before is replaced.
     wizard.Tree().CheckItem(FindItem(wizard.Tree(), "A", "C"));
     wizard.Page().OnReferenceClicked(REFERENCE_CHOICE_SFN_DIAG);
-    ASSERT_TRUE(Load(wizard, WORKED_EXAMPLE));
+    ASSERT_TRUE(Load(wizard, kWorkedExample));
 
     EXPECT_EQ(CheckedEntries(wizard.Tree()), std::vector<std::string>{"A\\B"});
     const CReferencePageModel& page = wizard.Page();
@@ -185,7 +185,7 @@ TEST_F(SettingsFile, EntriesAreSplitAtTheirFirstBackslashAndComparedExactly) {
 
     // An entry without a backslash names a top-level leaf; case counts.
     CTestWizard top({{"", "Z"}, {"", "z"}});
-    EXPECT_EQ(CSelectPageSettings::CheckMatchingLeaves(top.Tree(), "Z"), 1);
+    EXPECT_EQ(CheckMatchingLeaves(top.Tree(), "Z"), 1);
     EXPECT_EQ(CheckedEntries(top.Tree()), std::vector<std::string>{"\\Z"});
 }
 
@@ -231,7 +231,7 @@ TEST_F(SettingsFile, LongStringsUseTheLongerLengthForms) {
 
 TEST_F(SettingsFile, BytesAfterTheLayoutAreIgnored) {
     CTestWizard wizard({{"A", "B"}});
-    EXPECT_TRUE(Load(wizard, WORKED_EXAMPLE + "trailing bytes"));
+    EXPECT_TRUE(Load(wizard, kWorkedExample + "trailing bytes"));
     EXPECT_EQ(wizard.Tree().GetCheckedCount(), 1);
 }
 

@@ -9,9 +9,9 @@
 class CWizardModel;
 
 extern const char* const
-    SETTINGS_FILE_FILTER;  // "Data Conversion Configuration Files (*.rnf)|*.rnf||"
-extern const char* const SETTINGS_SAVE_ERROR_TEXT;  // "Cannot Save Data Conversion Settings"
-extern const char* const SETTINGS_LOAD_ERROR_TEXT;  // "Cannot Load Data Conversion Settings"
+    kSettingsFileFilter;  // "Data Conversion Configuration Files (*.rnf)|*.rnf||"
+extern const char* const kSettingsSaveErrorText;  // "Cannot Save Data Conversion Settings"
+extern const char* const kSettingsLoadErrorText;  // "Cannot Load Data Conversion Settings"
 
 // The request of either file dialog: the filter, the default extension "rnf", no file name, the
 // hide-read-only and overwrite-prompt flags, the converted files' folder (GetConvertedFilesFolder:

@@ -1,35 +1,35 @@
-#include "settings/SettingsFlows.h"
+#include "wizard/settings/SettingsFlows.h"
 
 #include "components/AppFolder.h"
 #include "components/DataFiles.h"
 #include "platform/MessageBox.h"
-#include "settings/SettingsFile.h"
 #include "wizard/model/WizardModel.h"
+#include "wizard/settings/SettingsFile.h"
 
-const char* const SETTINGS_FILE_FILTER = "Data Conversion Configuration Files (*.rnf)|*.rnf||";
-const char* const SETTINGS_SAVE_ERROR_TEXT = "Cannot Save Data Conversion Settings";
-const char* const SETTINGS_LOAD_ERROR_TEXT = "Cannot Load Data Conversion Settings";
+const char* const kSettingsFileFilter = "Data Conversion Configuration Files (*.rnf)|*.rnf||";
+const char* const kSettingsSaveErrorText = "Cannot Save Data Conversion Settings";
+const char* const kSettingsLoadErrorText = "Cannot Load Data Conversion Settings";
 
 namespace {
 
-const char* const CAPTION = "Convert Data";
-const char* const SAVE_TITLE = "Save Conversion Settings";
-const char* const LOAD_TITLE = "Load Conversion Settings";
+const char* const kCaption = "Convert Data";
+const char* const kSaveTitle = "Save Conversion Settings";
+const char* const kLoadTitle = "Load Conversion Settings";
 // A name typed without an extension gets it, so that the load dialog's filter shows the
 // file that was saved.
-const char* const SETTINGS_EXTENSION = "rnf";
+const char* const kSettingsExtension = "rnf";
 
 }  // namespace
 
 CFileDialogRequest MakeSettingsFileDialogRequest(FileDialogKind nKind) {
     CFileDialogRequest request;
     request.m_nKind = nKind;
-    request.m_strDefaultExtension = SETTINGS_EXTENSION;
+    request.m_strDefaultExtension = kSettingsExtension;
     request.m_nFlags = FILE_DIALOG_HIDE_READ_ONLY | FILE_DIALOG_OVERWRITE_PROMPT;
-    request.m_strFilter = SETTINGS_FILE_FILTER;
+    request.m_strFilter = kSettingsFileFilter;
     // <app>/Data Converter Files/, or the user's own for an installed program.
     request.m_strInitialFolder = GetConvertedFilesFolder(GetAppFolder());
-    request.m_strTitle = nKind == FILE_DIALOG_SAVE ? SAVE_TITLE : LOAD_TITLE;
+    request.m_strTitle = nKind == FILE_DIALOG_SAVE ? kSaveTitle : kLoadTitle;
     return request;
 }
 
@@ -42,7 +42,7 @@ bool OnSaveSettings(CWizardModel& wizard, const void* pOwner) {
         return false;
     }
     if (!SaveSettings(answer.m_strPathName, wizard)) {
-        ShowMessageBox(SETTINGS_SAVE_ERROR_TEXT, CAPTION, MSGBOX_BUTTONS_OK, MSGBOX_ICON_NONE,
+        ShowMessageBox(kSettingsSaveErrorText, kCaption, MSGBOX_BUTTONS_OK, MSGBOX_ICON_NONE,
                        pOwner);
         return false;
     }
@@ -64,7 +64,7 @@ bool OnLoadSettings(CWizardModel& wizard, const void* pOwner) {
         return false;
     }
     if (!LoadSettingsOrReset(answer.m_strPathName, wizard)) {
-        ShowMessageBox(SETTINGS_LOAD_ERROR_TEXT, CAPTION, MSGBOX_BUTTONS_OK, MSGBOX_ICON_NONE,
+        ShowMessageBox(kSettingsLoadErrorText, kCaption, MSGBOX_BUTTONS_OK, MSGBOX_ICON_NONE,
                        pOwner);
         return false;
     }

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/FileDialog.h"
-#include "settings/SettingsFile.h"
-#include "settings/SettingsFlows.h"
 #include "tests/support/RecordingMessageBox.h"
 #include "tests/wizard/support/WizardTestSupport.h"
 #include "wizard/model/WizardModel.h"
+#include "wizard/settings/SettingsFile.h"
+#include "wizard/settings/SettingsFlows.h"
 
 namespace {
 
