@@ -27,17 +27,21 @@ void CConversionJob::CloseFiles() {
 }
 
 void CConversionJob::GetProgress(std::uint64_t& nPosition, std::uint64_t& nEnd) const {
-    nPosition = m_nProgressPosition.load(std::memory_order_relaxed);
-    nEnd = m_nProgressEnd.load(std::memory_order_relaxed);
+    nPosition = m_work.m_nProgressPosition.load(std::memory_order_relaxed);
+    nEnd = m_work.m_nProgressEnd.load(std::memory_order_relaxed);
 }
 
 CConversionJob::ProgressPhase CConversionJob::GetProgressPhase() const {
-    return static_cast<ProgressPhase>(m_nProgressPhase.load(std::memory_order_relaxed));
+    return m_csvSink.IsWriting() ? PROGRESS_WRITING : PROGRESS_READING;
 }
 
 void CConversionJob::GetWriteProgress(std::uint64_t& nWritten, std::uint64_t& nTotal) const {
-    nTotal = m_nWriteTotal.load(std::memory_order_relaxed);
-    nWritten = m_nWrittenBytes.load(std::memory_order_relaxed);
+    m_csvSink.GetWriteProgress(nWritten, nTotal);
+}
+
+const std::string& CConversionJob::GetOutputSinkError() const {
+    static const std::string kNone;
+    return m_pOutputSink ? m_work.m_strOutputSinkError : kNone;
 }
 
 void CConversionJob::PostConvertDone(ConversionResult nResult, const std::string& strReason) {
@@ -48,27 +52,27 @@ void CConversionJob::PostConvertDone(ConversionResult nResult, const std::string
 
 void CConversionJob::ClearRows() {
     m_rows.Clear();
-    m_currentRow.Reset(m_currentRow.m_cells.size());
+    m_work.m_currentRow.Reset(m_work.m_currentRow.m_cells.size());
     m_pCurrentRow = nullptr;
 }
 
 void CConversionJob::StartFirstRow() {
     ClearRows();
-    m_layout.Build(GetReferenceColumnName(m_nReferenceKind), m_selectedParams);
-    m_expandMemo.assign(m_selectedParams.size(), CExpandMemo());
+    m_work.m_layout.Build(GetReferenceColumnName(m_nReferenceKind), m_selectedParams);
+    m_work.m_expandMemo.assign(m_selectedParams.size(), CJobWorkingState::CExpandMemo());
     AppendRow();
 }
 
 void CConversionJob::BuildColumnNames() {
     m_columnNames.clear();
-    for (std::size_t nCell = 0; nCell < m_layout.GetCellCount(); ++nCell) {
-        m_columnNames.push_back(m_layout.GetName(nCell));
+    for (std::size_t nCell = 0; nCell < m_work.m_layout.GetCellCount(); ++nCell) {
+        m_columnNames.push_back(m_work.m_layout.GetName(nCell));
     }
-    ++m_nColumnsVersion;
+    ++m_work.m_nColumnsVersion;
 }
 
 void CConversionJob::BuildRow(CExportRow& row) const {
-    row.Reset(m_layout.GetCellCount());
+    row.Reset(m_work.m_layout.GetCellCount());
 }
 
 // Starts a new last row and makes it current; the row it follows is finished and goes to
@@ -77,6 +81,6 @@ void CConversionJob::AppendRow() {
     if (m_pCurrentRow) {
         m_rows.Append(*m_pCurrentRow);
     }
-    BuildRow(m_currentRow);
-    m_pCurrentRow = &m_currentRow;
+    BuildRow(m_work.m_currentRow);
+    m_pCurrentRow = &m_work.m_currentRow;
 }

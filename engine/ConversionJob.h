@@ -1,12 +1,21 @@
 // A conversion job: the description of what to convert (written by the wizard or the
 // command line), job control (opening the log and the output, the worker thread, stop
 // requests, the outcome), the conversion loop, message decoding and parameter extraction,
-// and the output table with its CSV writer.
+// and the output table, which it hands to an output sink at the end (the CSV file unless the
+// owner sets another).
 //
 // The export window owns one job and reuses it for each conversion; the batch converter
-// owns one per log. The description members are written only while no worker runs; while
-// one runs, the two threads share only the stop event, the worker pointer and the outcome
-// call.
+// owns one per log. The public part is what the job's owner may touch: the description
+// members, written only while no worker runs; the owner's setters; the user-interface
+// thread's calls (start, stop, progress, what the last job did). While a worker runs the two
+// threads share only the stop event, the worker pointer, the progress counters and the
+// outcome call. Everything else (the working state in m_work, the loop, extraction, the
+// table) is private and, once the worker is launched, the worker's.
+//
+// The output file's members (m_outputFile, m_strOutputFileName, m_strOutputFolder,
+// m_bOutputOpen) stay in the description, under these names: job control names and opens the
+// file and checks it before the worker starts, the summary page and the batch converter read
+// the name afterwards, and the CSV sink (m_csvSink) writes into m_outputFile.
 #pragma once
 
 #include <atomic>
@@ -21,6 +30,7 @@
 #include "decoder/MessageDecoder.h"
 #include "engine/ConversionResult.h"
 #include "engine/ExportRow.h"
+#include "engine/JobWorkingState.h"
 #include "engine/LogReader.h"
 #include "engine/MissingFormatters.h"
 #include "engine/OutputSink.h"
@@ -29,12 +39,11 @@
 #include "engine/ReferenceKind.h"
 #include "engine/RowSpool.h"
 #include "engine/ValueList.h"
+#include "engine/sinks/CsvFileSink.h"
 #include "host/Viewer.h"
 #include "logfile/LogMessage.h"
 #include "platform/ManualResetEvent.h"
 #include "platform/TextOutputFile.h"
-
-class CColumnPlan;
 
 class CConversionJob {
   public:
@@ -57,7 +66,8 @@ class CConversionJob {
     std::uint32_t m_nStartLimit = 0;
     std::int32_t m_bEndLimit = 0;
     std::uint32_t m_nEndLimit = 0;
-    // The finished rows of the output table; the row being filled is m_currentRow.
+    // The finished rows of the output table; the row being filled is
+    // m_work.m_currentRow.
     // (The members that the placement thread writes while the loop runs each start a cache
     // line of their own, so that the other threads' reads of the members around them do not
     // bounce.)
@@ -80,7 +90,7 @@ class CConversionJob {
     // members that the placement thread writes.
     alignas(64) CManualResetEvent m_stopEvent;
 
-    // ---- Set by the owner ----
+    // ---- Set by the owner (only while no worker runs) ----
 
     // Who is told the outcome of each job.
     void SetObserver(IConversionObserver* pObserver) { m_pObserver = pObserver; }
@@ -91,19 +101,29 @@ class CConversionJob {
     // Hands the next jobs' tables to the sink instead of writing a CSV file (null: the CSV
     // file). The sink must outlive the jobs.
     void SetOutputSink(IOutputSink* pSink) { m_pOutputSink = pSink; }
-    // Why the sink failed the last job; empty when it did not.
-    const std::string& GetOutputSinkError() const { return m_strOutputSinkError; }
     // Logs of at least this many bytes extract and place their values on threads of their
     // own beside the one that reads the log (the output is the same either way).
     void SetPlacementThreadFromBytes(std::uint64_t nBytes) { m_nPlacementThreadBytes = nBytes; }
-    // The formatter libraries and functions of the last job started that give no values, and
-    // why (a refused name, a file outside <app>/DB/, the loader's reason, a missing
-    // function). Set when the job starts, before its worker; kept until the next start.
-    const std::vector<CFormatterFailure>& GetFormatterFailures() const {
-        return m_index.GetFormatterFailures();
-    }
     // The folder for the spill file of a large table; empty: the output file's folder.
     void SetSpillFolder(const std::string& strFolder) { m_strSpillFolder = strFolder; }
+
+    // ---- Job control: the user-interface thread's calls ----
+
+    // Starts a conversion of the host's current log with the description above: opens the
+    // log and the output (the CSV file gets its header lines here) and launches the worker.
+    // The outcome arrives through the observer, once.
+    void StartConversion();
+    // Asks a running worker to stop before its next record.
+    bool RequestStop();
+    // Blocks until no worker runs, polling every 100 milliseconds.
+    void WaitForWorker();
+    // Blocks until the worker's thread has ended.
+    void JoinWorker();
+    // True while a worker runs.
+    bool IsRunning() const { return m_pWorkerThread.load() != nullptr; }
+
+    // ---- Progress of the running job (any thread, at any time) ----
+
     // How far the running job has read: the byte position and the end of the log.
     void GetProgress(std::uint64_t& nPosition, std::uint64_t& nEnd) const;
     // The phase of the running job: reading the log (how far: GetProgress), then writing
@@ -114,49 +134,65 @@ class CConversionJob {
     // (both 0 before the writing phase).
     void GetWriteProgress(std::uint64_t& nWritten, std::uint64_t& nTotal) const;
 
-    // ---- Job control ----
+    // ---- What the last job did ----
 
-    // Starts a conversion of the host's current log with the description above. The outcome
-    // arrives through the observer, once.
-    void StartConversion();
-    void BuildOutputFolder();
-    void LaunchWorker();
-    static unsigned ConvertThreadProc(CConversionJob* pJob);
-    // Asks a running worker to stop before its next record.
-    bool RequestStop();
-    // Blocks until no worker runs, polling every 100 milliseconds.
-    void WaitForWorker();
-    // Blocks until the worker's thread has ended.
-    void JoinWorker();
-    // True while a worker runs.
-    bool IsRunning() const { return m_pWorkerThread.load() != nullptr; }
-
-    // ---- What the last job did (read once its outcome has been told) ----
-
-    // Whether its CSV body was written, and how many rows (every line after the column
-    // line, the empty first row included) and columns it has.
-    bool HasWrittenBody() const { return m_bBodyWritten; }
-    std::uint64_t GetWrittenRowCount() const { return m_nWrittenRows; }
-    std::size_t GetWrittenColumnCount() const { return m_nWrittenColumns; }
+    // The formatter libraries and functions of the last job started that give no values, and
+    // why (a refused name, a file outside <app>/DB/, the loader's reason, a missing
+    // function). Set when the job starts, before its worker; kept until the next start.
+    const std::vector<CFormatterFailure>& GetFormatterFailures() const {
+        return m_work.m_index.GetFormatterFailures();
+    }
     // The formatting functions of the selection that could not be found (their library did
     // not load or lacks the function), each with the columns that therefore stay empty;
     // worked out when the job started.
     const std::vector<CMissingFormatter>& GetMissingFormatters() const {
-        return m_missingFormatters;
+        return m_work.m_missingFormatters;
     }
+    // Read once the outcome has been told: why the owner's sink (SetOutputSink) failed the
+    // job, empty when it did not or when the job wrote the CSV file.
+    const std::string& GetOutputSinkError() const;
+    // Whether the body was handed to the output, and how many rows (every line after the
+    // column line, the empty first row included) and columns it has.
+    bool HasWrittenBody() const { return m_work.m_bBodyWritten; }
+    std::uint64_t GetWrittenRowCount() const { return m_work.m_nWrittenRows; }
+    std::size_t GetWrittenColumnCount() const { return m_work.m_nWrittenColumns; }
 
-    // ---- Conversion loop ----
+  private:
+    // Tests drive the table operations below without a log (tests/support).
+    friend class CConversionJobTestAccess;
+
+    // ---- Job control ----
+
+    void BuildOutputFolder();
+    // Names and opens the CSV file and refuses one that is the log itself; false (the user
+    // told, the outcome posted) ends the job.
+    bool OpenCsvFile();
+    void LaunchWorker();
+    static unsigned ConvertThreadProc(CConversionJob* pJob);
+    // Tells the observer, with the cause of a failure (see IConversionObserver).
+    void PostConvertDone(ConversionResult nResult, const std::string& strReason = std::string());
+    void CloseFiles();
+
+    // ---- The output sink: the owner's, or the CSV file ----
+
+    IOutputSink& GetOutputSink() {
+        return m_pOutputSink ? *m_pOutputSink : static_cast<IOutputSink&>(m_csvSink);
+    }
+    // Its start (false ends the job with errors), the table and the outcome at the end
+    // (returns the outcome, errors when the sink failed), and its end when the job ends early.
+    bool BeginOutputSink();
+    ConversionResult WriteToOutputSink(ConversionResult nResult);
+    void EndOutputSink(ConversionResult nResult);
+
+    // ---- Conversion loop (the worker) ----
 
     void RunConversion();
-    void StartFirstRow();
-    void BuildColumnNames();
-    void ClearRows();
     std::uint32_t GetMessageIndexRef(const CLogMessage& message) const;
     std::uint32_t GetTimeStampRef(const CLogMessage& message, MessageKind nKind) const;
     std::uint16_t GetSfnDiagRef(const CLogMessage& message) const;
     bool PassesLimits(const CLogMessage& message, MessageKind nKind) const;
 
-    // ---- Message decoding and parameter extraction ----
+    // ---- Message decoding and parameter extraction (the worker) ----
 
     MessageKind ClassifyMessage(const CLogMessage& message) const;
     // What the extraction calls of one message share: the selected parameters it carries
@@ -185,15 +221,30 @@ class CConversionJob {
     static int FindNextParam(const CParamCandidates* pCandidates, int nPrevious);
     void ReadParamValues(const std::uint8_t* pPayload, std::int64_t nLength, int nParam,
                          CValueList& values);
+    int Extract(MessageKind nKind, const CLogMessage& message, CMessageParams& located,
+                CValueList& values, int nPrevious);
+    int ExtractNextValues(CMessageParams& located, CValueList& values, int nPrevious);
+    // Extracts the values of every selected parameter that the message carries, as events
+    // for placement.
+    void ExtractMessage(const CLogMessage& message, MessageKind nKind, CPlacementEvents& events);
+    // The same for a message whose parameters LocateParams has found.
+    void ExtractMessage(const CLogMessage& message, MessageKind nKind, CMessageParams& located,
+                        CPlacementEvents& events);
 
-    // ---- Reference values ----
+    // ---- Reference values (the worker) ----
 
     // The text of a raw time stamp in m_nTimeFormat; returns its length.
     std::size_t FormatTimeStamp(std::uint32_t nCount, char* pOut) const;
+    // The message's raw reference value, and the reference cell's text of such a value
+    // (into kReferenceTextSize bytes; returns its length).
+    std::uint32_t GetReferenceValue(const CLogMessage& message, MessageKind nKind) const;
+    std::size_t FormatReferenceText(std::uint32_t nValue, char* pText) const;
 
-    // ---- Output table and CSV writer ----
+    // ---- Output table (built at the start, then the worker's) ----
 
-    void WriteHeaderLines();
+    void StartFirstRow();
+    void BuildColumnNames();
+    void ClearRows();
     void BuildRow(CExportRow& row) const;
     // Starts a new last row and makes it current; the row before it is finished.
     void AppendRow();
@@ -201,75 +252,23 @@ class CConversionJob {
     void PlaceValue(std::string_view value, int nParam);
     void PlaceValues(const CValueList& values, int nParam);
     void ExpandColumns(std::int32_t nCount, const std::string& strName);
-    void WriteBody();
-    void WriteRow(const CRowView& row, const CColumnPlan& plan);
-    static void AppendField(std::string& strLine, std::string_view text);
-
-  protected:
-    // Tells the observer, with the cause of a failure (see IConversionObserver).
-    void PostConvertDone(ConversionResult nResult, const std::string& strReason = std::string());
-
-    // The message's raw reference value, and the reference cell's text of such a value
-    // (into kReferenceTextSize bytes; returns its length).
-    std::uint32_t GetReferenceValue(const CLogMessage& message, MessageKind nKind) const;
-    std::size_t FormatReferenceText(std::uint32_t nValue, char* pText) const;
-    // Extracts the values of every selected parameter that the message carries, as events
-    // for placement.
-    void ExtractMessage(const CLogMessage& message, MessageKind nKind, CPlacementEvents& events);
-    // The same for a message whose parameters LocateParams has found.
-    void ExtractMessage(const CLogMessage& message, MessageKind nKind, CMessageParams& located,
-                        CPlacementEvents& events);
     // Places what extraction found: starts rows, places values, fills reference cells.
     void ApplyPlacements(const CPlacementEvents& events);
 
-  private:
-    // The output sink's part of a job: its start (false ends the job with errors), the table
-    // and the outcome at the end (returns the outcome, errors when the sink failed), and its
-    // end when the job ends early.
-    bool BeginOutputSink();
-    ConversionResult WriteToOutputSink(ConversionResult nResult);
-    void EndOutputSink(ConversionResult nResult);
-
-    int Extract(MessageKind nKind, const CLogMessage& message, CMessageParams& located,
-                CValueList& values, int nPrevious);
-    int ExtractNextValues(CMessageParams& located, CValueList& values, int nPrevious);
-    void CloseFiles();
+    // ---- The owner's settings ----
 
     IConversionObserver* m_pObserver = nullptr;
     std::string m_strOutputPath;
     IOutputSink* m_pOutputSink = nullptr;
-    std::string m_strOutputSinkError;
     std::string m_strSpillFolder;
     std::uint64_t m_nPlacementThreadBytes = 4 << 20;
-    std::unique_ptr<std::thread> m_pWorkerObject;
-    // Written by the loop while others read the job: a cache line of their own, so that the
-    // placement thread's reads of the members around them do not bounce.
-    alignas(64) std::atomic<std::uint64_t> m_nProgressPosition{0};
-    std::atomic<std::uint64_t> m_nProgressEnd{0};
-    std::atomic<int> m_nProgressPhase{PROGRESS_READING};
-    std::atomic<std::uint64_t> m_nWrittenBytes{0};
-    std::atomic<std::uint64_t> m_nWriteTotal{0};
-    alignas(64) char m_progressPadding = 0;
 
-    // Working state of a job, built at its start.
-    CExportRowLayout m_layout;
-    alignas(64) CExportRow m_currentRow;
-    alignas(64) CParamIndex m_index;
-    std::string m_strAppFolder;
-    // Bumped whenever the column list changes; with m_expandMemo it lets a repeated widening
-    // request that changed nothing skip the column search.
-    alignas(64) std::uint64_t m_nColumnsVersion = 0;
-    struct CExpandMemo {
-        std::uint64_t nVersion = ~std::uint64_t{0};
-        std::uint64_t nCounts = 0;  // bit n: a request for n columns changed nothing
-    };
-    std::vector<CExpandMemo> m_expandMemo;
-    std::vector<CMissingFormatter> m_missingFormatters;
-    bool m_bBodyWritten = false;
-    std::uint64_t m_nWrittenRows = 0;
-    std::size_t m_nWrittenColumns = 0;
-    std::string m_strLine;                     // the CSV line being built
-    alignas(64) CValueList m_placedValues;     // the values being placed
-    alignas(64) CValueList m_extractedValues;  // the values of the parameter being extracted
+    // ---- Running state ----
+
+    std::unique_ptr<std::thread> m_pWorkerObject;
+    // The default output: the CSV file m_outputFile, with the body writer's progress.
+    CCsvFileSink m_csvSink{m_outputFile};
+    // The job's working state (see engine/JobWorkingState.h).
+    CJobWorkingState m_work;
     alignas(64) char m_endPadding = 0;
 };

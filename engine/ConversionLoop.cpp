@@ -11,7 +11,6 @@
 #include "engine/ChunkStage.h"
 #include "engine/ConversionJob.h"
 #include "engine/MessageBatch.h"
-#include "engine/OutcomeReason.h"
 #include "engine/ReferenceText.h"
 #include "engine/ThreadBudget.h"
 #include "platform/LittleEndian.h"
@@ -96,11 +95,11 @@ void CConversionJob::ApplyPlacements(const CPlacementEvents& events) {
         if (nValues == 1) {
             PlaceValue(reader.NextValue(text), static_cast<int>(nParam));
         } else {
-            m_placedValues.Clear();
+            m_work.m_placedValues.Clear();
             for (std::uint32_t i = 0; i < nValues; ++i) {
-                reader.NextValue(m_placedValues);
+                reader.NextValue(m_work.m_placedValues);
             }
-            PlaceValues(m_placedValues, static_cast<int>(nParam));
+            PlaceValues(m_work.m_placedValues, static_cast<int>(nParam));
         }
         // The reference goes into the row that is current once the values are placed.
         if (bStartsRow) {
@@ -126,14 +125,14 @@ void CConversionJob::ExtractMessage(const CLogMessage& message, MessageKind nKin
     bool bFirstCall = true;
     int nPrevious = -1;
     while (bFirstCall || nPrevious >= 0) {
-        m_extractedValues.Clear();
-        nPrevious = Extract(nKind, message, located, m_extractedValues, nPrevious);
-        if (m_extractedValues.IsEmpty()) {
+        m_work.m_extractedValues.Clear();
+        nPrevious = Extract(nKind, message, located, m_work.m_extractedValues, nPrevious);
+        if (m_work.m_extractedValues.IsEmpty()) {
             bFirstCall = false;
             continue;
         }
         events.Add(static_cast<std::uint32_t>(nPrevious), bFirstCall,
-                   bFirstCall ? GetReferenceValue(message, nKind) : 0, m_extractedValues);
+                   bFirstCall ? GetReferenceValue(message, nKind) : 0, m_work.m_extractedValues);
         bFirstCall = false;
     }
 }
@@ -186,13 +185,13 @@ void CConversionJob::RunConversion() {
                 ExtractMessage(batched, nKind, placement.Current());
                 placement.FlushIfFull();
             }
-            m_nProgressPosition.store(batch.GetEndPosition(), std::memory_order_relaxed);
+            m_work.m_nProgressPosition.store(batch.GetEndPosition(), std::memory_order_relaxed);
         },
         bExtractionThreaded);
     // Without a thread of its own, extraction takes each message where the log's buffer
     // holds it, with no copy.
     const bool bExtractInLoop = !bExtractionThreaded;
-    m_nProgressEnd.store(nEnd, std::memory_order_relaxed);
+    m_work.m_nProgressEnd.store(nEnd, std::memory_order_relaxed);
     try {
         m_pLogReader->Seek(4, LOG_SEEK_BEGIN);
         // A pass over the whole log: let the next part of it be read meanwhile.
@@ -238,7 +237,7 @@ void CConversionJob::RunConversion() {
                     ExtractMessage(message, nKind, located, placement.Current());
                     placement.FlushIfFull();
                 }
-                m_nProgressPosition.store(log.GetPosition(), std::memory_order_relaxed);
+                m_work.m_nProgressPosition.store(log.GetPosition(), std::memory_order_relaxed);
             } else {
                 if (nKind != MSG_KIND_UNKNOWN) {
                     extraction.Current().Add(message, nKind);
@@ -275,30 +274,14 @@ void CConversionJob::RunConversion() {
         fail("an error that names no cause");
     }
     if (!bStoppedInExtraction.load()) {
-        m_nProgressPosition.store(log.GetPosition(), std::memory_order_relaxed);
+        m_work.m_nProgressPosition.store(log.GetPosition(), std::memory_order_relaxed);
     }
-    if (m_pOutputSink) {
-        nResult = WriteToOutputSink(nResult);
-        if (nResult == CONVERT_ERRORS && strReason.empty()) {
-            strReason = m_strOutputSinkError;
-        }
-        ClearRows();
-    } else {
-        try {
-            WriteBody();
-        } catch (const std::exception& error) {
-            fail(error.what());
-        } catch (...) {
-            fail("an error that names no cause");
-        }
-        ClearRows();
-        if (!m_outputFile.Close()) {
-            // A body or header line that did not reach the disk is not a success.
-            fail(MakePathReason("Can't write the output file",
-                                m_strOutputFolder + m_strOutputFileName,
-                                m_outputFile.GetErrorText()));
-        }
+    // The table goes to the sink, also after a stop or an error: the rows so far are kept.
+    nResult = WriteToOutputSink(nResult);
+    if (nResult == CONVERT_ERRORS && strReason.empty()) {
+        strReason = m_work.m_strOutputSinkError;
     }
+    ClearRows();
     m_bOutputOpen = 0;
     if (m_pLogReader->GetHandle() != -1) {
         log.Close();

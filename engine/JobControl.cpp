@@ -1,5 +1,6 @@
-// Job control: starting a conversion of the host's current log (the log, the output file and
-// its header lines, the worker thread), stop requests, and waiting for the worker.
+// Job control: starting a conversion of the host's current log (the log, the output: the CSV
+// file opened and checked unless the owner set a sink, the sink's start, the worker thread),
+// stop requests, and waiting for the worker.
 #include <chrono>
 #include <ctime>
 #include <exception>
@@ -20,16 +21,14 @@ void CConversionJob::StartConversion() {
     JoinWorker();
     m_pCurrentRow = nullptr;
     m_pWorkerThread.store(nullptr);
-    m_nProgressPosition.store(0, std::memory_order_relaxed);
-    m_nProgressEnd.store(0, std::memory_order_relaxed);
-    m_nProgressPhase.store(PROGRESS_READING, std::memory_order_relaxed);
-    m_nWrittenBytes.store(0, std::memory_order_relaxed);
-    m_nWriteTotal.store(0, std::memory_order_relaxed);
-    m_strAppFolder = GetAppFolder();
-    m_missingFormatters.clear();
-    m_bBodyWritten = false;
-    m_nWrittenRows = 0;
-    m_nWrittenColumns = 0;
+    m_work.m_nProgressPosition.store(0, std::memory_order_relaxed);
+    m_work.m_nProgressEnd.store(0, std::memory_order_relaxed);
+    m_csvSink.ResetProgress();
+    m_work.m_strAppFolder = GetAppFolder();
+    m_work.m_missingFormatters.clear();
+    m_work.m_bBodyWritten = false;
+    m_work.m_nWrittenRows = 0;
+    m_work.m_nWrittenColumns = 0;
 
     StartFirstRow();
     BuildColumnNames();
@@ -47,14 +46,15 @@ void CConversionJob::StartConversion() {
                                 : std::string());
 
     std::string strError;
-    if (!LoadSharedDictionary(m_strAppFolder, strError)) {
+    if (!LoadSharedDictionary(m_work.m_strAppFolder, strError)) {
         ShowMessageBox("Can't load the message dictionary.\n" + strError, "Convert Data",
                        MSGBOX_BUTTONS_OK, MSGBOX_ICON_WARNING);
         PostConvertDone(CONVERT_ERRORS, "Can't load the message dictionary: " + strError);
         return;
     }
-    m_index.Build(m_selectedParams, GetDecoder().GetDictionary(), m_strAppFolder);
-    m_missingFormatters = FindMissingFormatters(m_selectedParams, m_index, m_layout);
+    m_work.m_index.Build(m_selectedParams, GetDecoder().GetDictionary(), m_work.m_strAppFolder);
+    m_work.m_missingFormatters =
+        FindMissingFormatters(m_selectedParams, m_work.m_index, m_work.m_layout);
 
     if (!m_pLogReader->OpenLog()) {
         PostConvertDone(CONVERT_ERRORS, m_pLogReader->GetErrorText());
@@ -62,16 +62,20 @@ void CConversionJob::StartConversion() {
     }
     m_bLogOpen = 1;
 
-    if (m_pOutputSink) {
-        if (!BeginOutputSink()) {
-            CloseFiles();
-            PostConvertDone(CONVERT_ERRORS, m_strOutputSinkError);
-            return;
-        }
-        LaunchWorker();
+    // Without a sink of the owner's the output is the CSV file, whose header lines the
+    // sink's start writes.
+    if (!m_pOutputSink && !OpenCsvFile()) {
         return;
     }
+    if (!BeginOutputSink()) {
+        CloseFiles();
+        PostConvertDone(CONVERT_ERRORS, m_work.m_strOutputSinkError);
+        return;
+    }
+    LaunchWorker();
+}
 
+bool CConversionJob::OpenCsvFile() {
     if (m_strOutputPath.empty()) {
         m_strOutputFileName = MakeOutputFileName(std::time(nullptr));
         BuildOutputFolder();
@@ -87,7 +91,7 @@ void CConversionJob::StartConversion() {
         PostConvertDone(CONVERT_ERRORS, MakePathReason("Can't open the output file",
                                                        m_strOutputFolder + m_strOutputFileName,
                                                        m_outputFile.GetErrorText()));
-        return;
+        return false;
     }
     m_bOutputOpen = 1;
     // An output that is the log itself (under any name or link) would get the CSV appended
@@ -99,17 +103,14 @@ void CConversionJob::StartConversion() {
         CloseFiles();
         PostConvertDone(CONVERT_ERRORS, "the output file " + m_strOutputFolder +
                                             m_strOutputFileName + " is the log file itself");
-        return;
+        return false;
     }
-
-    if (m_pLogReader->GetHandle() != -1) {
-        WriteHeaderLines();
-    }
-    LaunchWorker();
+    m_csvSink.SetPath(m_strOutputFolder + m_strOutputFileName);
+    return true;
 }
 
 void CConversionJob::BuildOutputFolder() {
-    m_strOutputFolder = GetConvertedFilesFolder(m_strAppFolder);
+    m_strOutputFolder = GetConvertedFilesFolder(m_work.m_strAppFolder);
 }
 
 void CConversionJob::LaunchWorker() {

@@ -26,7 +26,8 @@ MessageKind CConversionJob::ClassifyMessage(const CLogMessage& message) const {
     switch (frame.nShape) {
         case FRAME_SHAPE_DIAG:
             // A diagnostic message with a carrier's ids is always a DSP message.
-            if (m_index.GetCarrier(CMessageDictionary::DiagKey(frame.nId1, frame.nId2)) >= 0) {
+            if (m_work.m_index.GetCarrier(CMessageDictionary::DiagKey(frame.nId1, frame.nId2)) >=
+                0) {
                 return message.m_nDataLength >= kMinDspLength ? MSG_KIND_DSP : MSG_KIND_UNKNOWN;
             }
             return MSG_KIND_DIAG;
@@ -57,13 +58,14 @@ bool CConversionJob::LocateParams(const CLogMessage& message, MessageKind nKind,
     const std::uint8_t* pData = message.m_pData;
     switch (nKind) {
         case MSG_KIND_DIAG:
-            located.pCandidates = m_index.FindDiag(DiagKeyOf(pData));
+            located.pCandidates = m_work.m_index.FindDiag(DiagKeyOf(pData));
             located.pPayload = pData + kDiagPayloadOffset;
             located.nPayloadLength = message.m_nDataLength - kDiagPayloadOffset;
             break;
         case MSG_KIND_DSP: {
-            located.pCandidates = m_index.FindDsp(m_index.GetCarrier(DiagKeyOf(pData)),
-                                                  LoadLe16(pData + kDspIdOffset) & kDspIdMask);
+            located.pCandidates =
+                m_work.m_index.FindDsp(m_work.m_index.GetCarrier(DiagKeyOf(pData)),
+                                       LoadLe16(pData + kDspIdOffset) & kDspIdMask);
             // A DSP length that runs past the data gives no parameter a value.
             std::int64_t nPayload = LoadLe16(pData + kDspLengthOffset);
             located.pPayload = pData + kDspPayloadOffset;
@@ -76,17 +78,17 @@ bool CConversionJob::LocateParams(const CLogMessage& message, MessageKind nKind,
             std::int64_t nOffset = 0;
             if (message.m_nFrameKind == LOG_FRAME_GKI_RECORD) {
                 nSignalId = m_decoder.GetGkiRecordId(pData[0], pData + kGkiRecordSignalWordOffset);
-                nOffset = GetGkiRecordPayloadOffset(m_index.GetSignalHeaderSize());
+                nOffset = GetGkiRecordPayloadOffset(m_work.m_index.GetSignalHeaderSize());
             } else {
                 std::uint16_t nSubKind = LoadLe16(pData + kSubKindOffset);
                 nSignalId = m_decoder.GetGkiFrameId(nSubKind, pData + kGkiSignalOffset);
                 nOffset = GetGkiFramePayloadOffset(
                     nSubKind,
                     nSubKind == kSubKindGkiLong ? LoadLe32(pData + kGkiLongLengthOffset) : 0,
-                    m_index.GetSignalHeaderSize(), m_index.GetFrameHeaderSize(),
-                    m_index.GetPackingMode());
+                    m_work.m_index.GetSignalHeaderSize(), m_work.m_index.GetFrameHeaderSize(),
+                    m_work.m_index.GetPackingMode());
             }
-            located.pCandidates = m_index.FindGki(nSignalId);
+            located.pCandidates = m_work.m_index.FindGki(nSignalId);
             // A payload offset beyond the data gives no parameter a value.
             bool bInside = nOffset >= 0 && nOffset <= message.m_nDataLength;
             located.pPayload = bInside ? pData + nOffset : nullptr;
@@ -175,7 +177,7 @@ void CConversionJob::ReadParamValues(const std::uint8_t* pPayload, std::int64_t 
     const CExportParam& param = *m_selectedParams[static_cast<std::size_t>(nParam)];
     if (param.m_bUseFunction) {
         if (OstrellFormatFunction pFunction =
-                m_index.GetFunction(static_cast<std::size_t>(nParam))) {
+                m_work.m_index.GetFunction(static_cast<std::size_t>(nParam))) {
             try {
                 pFunction(pPayload, static_cast<std::int32_t>(nLength), values.GetFormatterList());
             } catch (const std::exception& error) {

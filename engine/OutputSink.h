@@ -1,10 +1,11 @@
-// Where the table of a conversion goes when it is not the CSV file: a sink receives what the
-// job knows at its start (the log information and the job description), the finished table
-// at its end, and the outcome.
+// Where the table of a conversion goes: a sink receives what the job knows at its start (the
+// log information and the job description), the finished table at its end, and the outcome.
+// The job's default sink is the CSV file (engine/sinks/CsvFileSink.h); an owner may set
+// another instead (CConversionJob::SetOutputSink), and the loop hands its table the same way.
 //
-// A job with a sink writes no CSV file. Begin is called on the thread that starts the job,
-// WriteTable and End on the worker thread; a sink that reports a failure ends the job with
-// errors, and its text becomes the job's reason (CConversionJob::GetOutputSinkError).
+// Begin is called on the thread that starts the job, WriteTable and End on the worker thread;
+// a sink that reports a failure ends the job with errors, and its text becomes the job's
+// reason (for an owner's sink also CConversionJob::GetOutputSinkError).
 #pragma once
 
 #include <cstdint>
@@ -64,6 +65,16 @@ class CTableReader {
     // message's further values started, and the first row, have none.
     bool HasReference() const { return m_view.HasReference(); }
     std::uint32_t GetReference() const { return m_view.GetReference(); }
+
+    // For a sink that formats the stored rows itself instead of reading them with NextRow
+    // (the CSV file, in parallel chunks): the rows before the last one, the cells of each,
+    // where each column's text lies, and the last row (null when there is none). A sink that
+    // reads the spool's last time this way (CRowSpool::Rewind(true)) gives its space back,
+    // and the table cannot be read again.
+    CRowSpool& GetSpool() { return m_rows; }
+    std::size_t GetCellCount() const { return m_nCells; }
+    const CColumnPlan& GetPlan() const { return m_plan; }
+    const CExportRow* GetLastRow() const { return m_pLastRow; }
 
   private:
     const std::vector<std::string>& m_columnNames;

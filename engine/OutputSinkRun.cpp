@@ -1,10 +1,11 @@
-// A job's output sink: told the job at its start, handed the table and the outcome at its end.
+// A job's output sink (the owner's, or the CSV file): told the job at its start, handed the
+// table and the outcome at its end.
 #include <exception>
 
 #include "engine/ConversionJob.h"
 
 bool CConversionJob::BeginOutputSink() {
-    m_strOutputSinkError.clear();
+    m_work.m_strOutputSinkError.clear();
     const CLogFile& log = m_pLogReader->m_logFile;
     COutputJobInfo info;
     info.strLogFileName = log.GetFileName();
@@ -21,9 +22,9 @@ bool CConversionJob::BeginOutputSink() {
     info.nEndLimit = m_nEndLimit;
     bool bBegun = false;
     try {
-        bBegun = m_pOutputSink->Begin(info, m_strOutputSinkError);
+        bBegun = GetOutputSink().Begin(info, m_work.m_strOutputSinkError);
     } catch (const std::exception& error) {
-        m_strOutputSinkError = error.what();
+        m_work.m_strOutputSinkError = error.what();
     }
     if (!bBegun) {
         EndOutputSink(CONVERT_ERRORS);
@@ -33,41 +34,45 @@ bool CConversionJob::BeginOutputSink() {
 
 ConversionResult CConversionJob::WriteToOutputSink(ConversionResult nResult) {
     try {
-        CTableReader table(m_columnNames, m_layout, m_rows, m_pCurrentRow);
-        m_bBodyWritten = true;
-        m_nWrittenColumns = table.GetColumnCount();
-        m_nWrittenRows = table.GetRowCount();
-        if (!m_pOutputSink->WriteTable(table, m_strOutputSinkError)) {
+        CTableReader table(m_columnNames, m_work.m_layout, m_rows, m_pCurrentRow);
+        const std::size_t nColumns = table.GetColumnCount();
+        const std::uint64_t nRows = table.GetRowCount();
+        const bool bWritten = GetOutputSink().WriteTable(table, m_work.m_strOutputSinkError);
+        // Set once the sink has taken the table: one that threw has written no body.
+        m_work.m_bBodyWritten = true;
+        m_work.m_nWrittenColumns = nColumns;
+        m_work.m_nWrittenRows = nRows;
+        if (!bWritten) {
             nResult = CONVERT_ERRORS;
         }
     } catch (const std::exception& error) {
-        m_strOutputSinkError = error.what();
+        m_work.m_strOutputSinkError = error.what();
+        nResult = CONVERT_ERRORS;
+    } catch (...) {
+        m_work.m_strOutputSinkError = "an error that names no cause";
         nResult = CONVERT_ERRORS;
     }
     try {
         std::string strError;
-        if (!m_pOutputSink->End(nResult, strError)) {
+        if (!GetOutputSink().End(nResult, strError)) {
             nResult = CONVERT_ERRORS;
-            if (m_strOutputSinkError.empty()) {
-                m_strOutputSinkError = strError;
+            if (m_work.m_strOutputSinkError.empty()) {
+                m_work.m_strOutputSinkError = strError;
             }
         }
     } catch (const std::exception& error) {
         nResult = CONVERT_ERRORS;
-        if (m_strOutputSinkError.empty()) {
-            m_strOutputSinkError = error.what();
+        if (m_work.m_strOutputSinkError.empty()) {
+            m_work.m_strOutputSinkError = error.what();
         }
     }
     return nResult;
 }
 
 void CConversionJob::EndOutputSink(ConversionResult nResult) {
-    if (!m_pOutputSink) {
-        return;
-    }
     try {
         std::string strError;
-        m_pOutputSink->End(nResult, strError);
+        GetOutputSink().End(nResult, strError);
     } catch (const std::exception&) {
         // The job has already failed; its first reason stands.
     }

@@ -31,7 +31,7 @@ bool SameLastCharacter(const std::string& a, const std::string& b) {
 }  // namespace
 
 CExportCell* CConversionJob::FindFreeCell(int nParam) {
-    const std::vector<std::uint32_t>& cells = m_layout.GetParamCells(nParam);
+    const std::vector<std::uint32_t>& cells = m_work.m_layout.GetParamCells(nParam);
     for (std::uint32_t nCell : cells) {
         if (m_pCurrentRow->m_cells[nCell].IsFree()) {
             m_pCurrentRow->MarkUsed(nCell);
@@ -57,13 +57,13 @@ void CConversionJob::PlaceValues(const CValueList& values, int nParam) {
     // A parameter usually gives the same number of values again and again; once that
     // request has left the columns unchanged, it will as long as nothing else changes them.
     std::int32_t nCount = static_cast<std::int32_t>(values.GetCount());
-    CExpandMemo& memo = m_expandMemo[static_cast<std::size_t>(nParam)];
-    if (nCount < 64 && memo.nVersion == m_nColumnsVersion && (memo.nCounts >> nCount & 1)) {
+    CJobWorkingState::CExpandMemo& memo = m_work.m_expandMemo[static_cast<std::size_t>(nParam)];
+    if (nCount < 64 && memo.nVersion == m_work.m_nColumnsVersion && (memo.nCounts >> nCount & 1)) {
         return;
     }
-    std::uint64_t nVersion = m_nColumnsVersion;
-    ExpandColumns(nCount, m_layout.GetParamName(static_cast<std::size_t>(nParam)));
-    if (nCount < 64 && m_nColumnsVersion == nVersion) {
+    std::uint64_t nVersion = m_work.m_nColumnsVersion;
+    ExpandColumns(nCount, m_work.m_layout.GetParamName(static_cast<std::size_t>(nParam)));
+    if (nCount < 64 && m_work.m_nColumnsVersion == nVersion) {
         if (memo.nVersion != nVersion) {
             memo.nVersion = nVersion;
             memo.nCounts = 0;
@@ -100,7 +100,7 @@ void CConversionJob::ExpandColumns(std::int32_t n, const std::string& strName) {
         }
         // No inserted text equals the name, so its first element is still the one found.
         list.erase(list.begin() + static_cast<std::ptrdiff_t>(FindFirst(list, strName)));
-        ++m_nColumnsVersion;
+        ++m_work.m_nColumnsVersion;
         return;
     }
 
@@ -144,5 +144,5 @@ void CConversionJob::ExpandColumns(std::int32_t n, const std::string& strName) {
             nE = nNext;
         }
     }
-    ++m_nColumnsVersion;
+    ++m_work.m_nColumnsVersion;
 }

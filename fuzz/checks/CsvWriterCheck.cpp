@@ -8,6 +8,7 @@
 #include "fuzz/checks/CsvRecords.h"
 #include "fuzz/checks/CsvReferenceTable.h"
 #include "fuzz/checks/MemoryFile.h"
+#include "tests/support/ConversionJobTestAccess.h"
 
 namespace {
 
@@ -46,8 +47,7 @@ std::string RunEngine(const CCsvProgram& program, std::vector<std::string>& colu
         job.m_selectedParams.push_back(std::make_unique<CExportParam>(
             param.strGroup, MSG_KIND_DIAG, param.strName, "", "", 0, 1, false, param.strDisplay));
     }
-    job.StartFirstRow();
-    job.BuildColumnNames();
+    CConversionJobTestAccess::StartTable(job);
     CMemoryFile output;
     if (!job.m_outputFile.Open(output.GetPath())) {
         Fail("cannot open the output file: " + job.m_outputFile.GetErrorText());
@@ -57,25 +57,25 @@ std::string RunEngine(const CCsvProgram& program, std::vector<std::string>& colu
         const int nParam = static_cast<int>(step.nParam);
         switch (step.nKind) {
             case CSV_STEP_START_ROW:
-                job.AppendRow();
+                CConversionJobTestAccess::AppendRow(job);
                 break;
             case CSV_STEP_SET_REFERENCE:
                 job.m_pCurrentRow->SetValue(0, step.values[0]);
                 break;
             case CSV_STEP_PLACE_VALUE:
-                job.PlaceValue(step.values[0], nParam);
+                CConversionJobTestAccess::PlaceValue(job, step.values[0], nParam);
                 break;
             case CSV_STEP_PLACE_VALUES:
                 values.Clear();
                 for (const std::string& strValue : step.values) {
                     values.Append(strValue);
                 }
-                job.PlaceValues(values, nParam);
+                CConversionJobTestAccess::PlaceValues(job, values, nParam);
                 break;
         }
     }
     columns = job.m_columnNames;
-    job.WriteBody();
+    CConversionJobTestAccess::WriteBody(job);
     if (!job.m_outputFile.Close()) {
         Fail("the output file failed: " + job.m_outputFile.GetErrorText());
     }

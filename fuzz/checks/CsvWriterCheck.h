@@ -1,6 +1,6 @@
 // The engine's output table and CSV writer driven by a program decoded from the input
-// (fuzz/checks/CsvProgram.h): the same steps run through CConversionJob (StartFirstRow,
-// BuildColumnNames, AppendRow, the reference cell, PlaceValue, PlaceValues, WriteBody into
+// (fuzz/checks/CsvProgram.h): the same steps run through CConversionJob (its table operations,
+// through tests/support/ConversionJobTestAccess.h: the table, rows, values, the CSV body into
 // a file) and through the literal model of fuzz/checks/CsvReferenceTable.h. The column
 // lists and the written bytes must be identical, and every written line must read back as
 // one field per column.

@@ -22,6 +22,7 @@
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/engine/FaultySpillFiles.h"
 #include "tests/support/RecordingMessageBox.h"
+#include "tests/support/WaitingObserver.h"
 
 namespace {
 
@@ -176,14 +177,36 @@ TEST(JobControl, DamagedRecordEndsWithErrorsKeepingTheRowsBeforeIt) {
     }
 }
 
-TEST(JobControl, FullDiskIsAnError) {
+// Keeps the reason told with the outcome.
+class CReasonObserver : public CWaitingObserver {
+  public:
+    void OnConvertDoneWithReason(ConversionResult nResult, const std::string& strReason) override {
+        m_strReason = strReason;
+        OnConvertDone(nResult);
+    }
+    std::string m_strReason;
+};
+
+TEST(JobControl, FullDiskIsAnErrorThatNamesTheFile) {
     CEngineApp app;
     WriteLog(app.File("test.qlg"), ServingMessages(100));
     CConversionJob job(nullptr);
     job.m_selectedParams = OneParam();
     job.SetOutputPath("/dev/full");
     CViewer viewer;
-    EXPECT_EQ(RunJob(job, viewer, app.File("test.qlg")), CONVERT_ERRORS);
+    viewer.GetCurrentLog().SetPath(app.File("test.qlg"));
+    job.m_pViewer = &viewer;
+    CReasonObserver observer;
+    job.SetObserver(&observer);
+    job.StartConversion();
+    EXPECT_EQ(observer.Wait(), CONVERT_ERRORS);
+    job.JoinWorker();
+    // The CSV file is the job's own output: its failure is the job's reason, not a sink's.
+    EXPECT_EQ(observer.m_strReason.rfind("Can't write the output file: /dev/full: ", 0), 0u)
+        << observer.m_strReason;
+    EXPECT_EQ(job.GetOutputSinkError(), "");
+    EXPECT_TRUE(job.HasWrittenBody());
+    EXPECT_EQ(job.GetWrittenRowCount(), 101u);
 }
 
 TEST(JobControl, TwoJobsIntoOneFileAppend) {

@@ -7,6 +7,7 @@
 
 #include "engine/ConversionJob.h"
 #include "tests/engine/EngineTestSupport.h"
+#include "tests/support/ConversionJobTestAccess.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -40,27 +41,26 @@ std::vector<std::string> RunSteps(const std::vector<std::string>& params,
     for (const std::string& strName : params) {
         job.m_selectedParams.push_back(Param("LAYER__UNIT__MSG", MSG_KIND_DIAG, strName, 0, 1));
     }
-    job.StartFirstRow();
-    job.BuildColumnNames();
+    CConversionJobTestAccess::StartTable(job);
     EXPECT_TRUE(job.m_outputFile.Open(dir.File("out.csv")));
     CValueList values;
     for (const CStep& step : steps) {
         if (step.nParam < 0) {
-            job.AppendRow();
+            CConversionJobTestAccess::AppendRow(job);
             job.m_pCurrentRow->SetValue(0, step.strReference);
             continue;
         }
         if (step.values.size() == 1) {
-            job.PlaceValue(step.values[0], step.nParam);
+            CConversionJobTestAccess::PlaceValue(job, step.values[0], step.nParam);
         } else {
             values.Clear();
             for (const std::string& strValue : step.values) {
                 values.Append(strValue);
             }
-            job.PlaceValues(values, step.nParam);
+            CConversionJobTestAccess::PlaceValues(job, values, step.nParam);
         }
     }
-    job.WriteBody();
+    CConversionJobTestAccess::WriteBody(job);
     EXPECT_TRUE(job.m_outputFile.Close());
     return CsvLines(ReadFileBytes(dir.File("out.csv")));
 }
