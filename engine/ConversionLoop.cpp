@@ -64,14 +64,7 @@ std::uint32_t CConversionJob::GetReferenceValue(const CLogMessage& message,
 }
 
 std::size_t CConversionJob::FormatReferenceText(std::uint32_t nValue, char* pText) const {
-    switch (m_nReferenceKind) {
-        case REF_MESSAGE_INDEX:
-            return FormatDecimal(nValue, pText);
-        case REF_SFN_DIAG:
-            return FormatSfn(nValue, pText);
-        default:
-            return FormatTimeStamp(nValue, pText);
-    }
+    return FormatReferenceValueText(nValue, m_nReferenceKind, m_nTimeFormat, pText);
 }
 
 void CConversionJob::ApplyPlacements(const CPlacementEvents& events) {

@@ -16,3 +16,7 @@ std::size_t FormatSfn(std::uint32_t nCounter, char* pOut);
 // The time stamp count in the given TimeStampFormat; TS_TICKS and any unknown format give the
 // count in decimal.
 std::size_t FormatTimeStampText(std::uint32_t nCount, std::int32_t nTimeFormat, char* pOut);
+// The reference cell's text of a raw value of the reference kind: FormatDecimal, FormatSfn or
+// FormatTimeStampText in the format.
+std::size_t FormatReferenceValueText(std::uint32_t nValue, std::int32_t nReferenceKind,
+                                     std::int32_t nTimeFormat, char* pOut);

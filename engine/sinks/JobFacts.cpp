@@ -40,11 +40,7 @@ std::string GetReferenceChoiceName(std::int32_t nReferenceKind, std::int32_t nTi
 std::string FormatLimitText(std::uint32_t nValue, std::int32_t nReferenceKind,
                             std::int32_t nTimeFormat) {
     char text[kReferenceTextSize];
-    std::size_t n = nReferenceKind == REF_MESSAGE_INDEX ? FormatDecimal(nValue, text)
-                    : nReferenceKind == REF_SFN_DIAG
-                        ? FormatSfn(nValue, text)
-                        : FormatTimeStampText(nValue, nTimeFormat, text);
-    return std::string(text, n);
+    return std::string(text, FormatReferenceValueText(nValue, nReferenceKind, nTimeFormat, text));
 }
 
 const char* GetMessageKindName(std::int32_t nMessageKind) {

@@ -58,16 +58,9 @@ std::string NextText(std::string strText) {
 // truncates: the count of "00:01.000.000.3" on the fast clock is 3250000, so a count of
 // 3250001 needs the next text, "00:01.000.000.4".)
 std::string LimitText(std::uint32_t nValue, const CConversionJob& job, const CLimitField& field) {
-    char text[64] = {};
-    std::size_t nLength = 0;
-    if (job.m_nReferenceKind == REF_SFN_DIAG) {
-        nLength = FormatSfn(nValue, text);
-    } else if (job.m_nReferenceKind == REF_UE_TIME_STAMP) {
-        nLength = FormatTimeStampText(nValue, job.m_nTimeFormat, text);
-    } else {
-        nLength = FormatDecimal(nValue, text);
-    }
-    std::string strText(text, nLength);
+    char text[kReferenceTextSize] = {};
+    std::string strText(
+        text, FormatReferenceValueText(nValue, job.m_nReferenceKind, job.m_nTimeFormat, text));
     if (!field.FitsMask(strText) && field.FitsMask("0x" + strText)) {
         strText = "0x" + strText;
     }
