@@ -36,6 +36,8 @@ void WhenFileDialogShown(std::function<void(QFileDialog*)> act) {
         auto* pDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (pDialog && pDialog->isVisible()) {
             act(pDialog);
+            // The poll holds itself until now: let it go once this call has returned.
+            QTimer::singleShot(0, [pPoll] { *pPoll = nullptr; });
         } else if (pTimer->elapsed() < 5000) {
             QTimer::singleShot(10, *pPoll);
         } else {
