@@ -40,17 +40,32 @@ void EmitColumn(const CPlotSeries& series, std::size_t nMin, std::size_t nMax,
     }
 }
 
+// The points of a sorted series within [x0, x1], [nBegin, nEnd), and the point before them,
+// so that the line enters the view from its left edge.
+void BeginVisible(const CPlotSeries& series, double x0, double x1, std::size_t& nBegin,
+                  std::size_t& nEnd, std::vector<CPlotPoint>& points) {
+    const std::vector<double>& xs = series.m_x;
+    nBegin = static_cast<std::size_t>(std::lower_bound(xs.begin(), xs.end(), x0) - xs.begin());
+    nEnd = static_cast<std::size_t>(std::upper_bound(xs.begin(), xs.end(), x1) - xs.begin());
+    if (nBegin > 0) {
+        points.push_back({xs[nBegin - 1], series.m_y[nBegin - 1]});
+    }
+}
+
+// The point after the visible ones, so that the line leaves the view at its right edge.
+void EndVisible(const CPlotSeries& series, std::size_t nEnd, std::vector<CPlotPoint>& points) {
+    if (nEnd < series.m_x.size()) {
+        points.push_back({series.m_x[nEnd], series.m_y[nEnd]});
+    }
+}
+
 void DecimateSorted(const CPlotSeries& series, double x0, double x1, std::size_t nColumns,
                     std::vector<CPlotPoint>& points) {
     const std::vector<double>& xs = series.m_x;
     const std::vector<double>& ys = series.m_y;
-    const std::size_t nBegin =
-        static_cast<std::size_t>(std::lower_bound(xs.begin(), xs.end(), x0) - xs.begin());
-    const std::size_t nEnd =
-        static_cast<std::size_t>(std::upper_bound(xs.begin(), xs.end(), x1) - xs.begin());
-    if (nBegin > 0) {
-        points.push_back({xs[nBegin - 1], ys[nBegin - 1]});
-    }
+    std::size_t nBegin = 0;
+    std::size_t nEnd = 0;
+    BeginVisible(series, x0, x1, nBegin, nEnd, points);
     const CColumnScale column(x0, x1, nColumns);
     std::size_t nColumn = kNone;
     std::size_t nMin = kNone;
@@ -74,9 +89,7 @@ void DecimateSorted(const CPlotSeries& series, double x0, double x1, std::size_t
     if (nColumn != kNone) {
         EmitColumn(series, nMin, nMax, points);
     }
-    if (nEnd < xs.size()) {
-        points.push_back({xs[nEnd], ys[nEnd]});
-    }
+    EndVisible(series, nEnd, points);
 }
 
 // The same points as DecimateSorted, each column's extremes from the pyramid: a search for
@@ -85,13 +98,9 @@ void DecimateWithPyramid(const CPlotSeries& series, double x0, double x1, std::s
                          std::vector<CPlotPoint>& points) {
     const std::vector<double>& xs = series.m_x;
     const std::vector<double>& ys = series.m_y;
-    const std::size_t nBegin =
-        static_cast<std::size_t>(std::lower_bound(xs.begin(), xs.end(), x0) - xs.begin());
-    const std::size_t nEnd =
-        static_cast<std::size_t>(std::upper_bound(xs.begin(), xs.end(), x1) - xs.begin());
-    if (nBegin > 0) {
-        points.push_back({xs[nBegin - 1], ys[nBegin - 1]});
-    }
+    std::size_t nBegin = 0;
+    std::size_t nEnd = 0;
+    BeginVisible(series, x0, x1, nBegin, nEnd, points);
     const CColumnScale column(x0, x1, nColumns);
     for (std::size_t i = nBegin; i < nEnd;) {
         const std::size_t nColumn = column(xs[i]);
@@ -122,9 +131,7 @@ void DecimateWithPyramid(const CPlotSeries& series, double x0, double x1, std::s
         EmitColumn(series, nMin, nMax, points);
         i = nColumnEnd;
     }
-    if (nEnd < xs.size()) {
-        points.push_back({xs[nEnd], ys[nEnd]});
-    }
+    EndVisible(series, nEnd, points);
 }
 
 void DecimateUnsorted(const CPlotSeries& series, double x0, double x1, std::size_t nColumns,

@@ -3,24 +3,12 @@
 #include "catalogue/ParamCatalog.h"
 #include "decoder/MessageDecoder.h"
 #include "engine/ConversionJob.h"
+#include "engine/sinks/JobFacts.h"
 #include "python/module/ModuleCall.h"
 #include "wizard/model/LeafAddress.h"
 #include "wizard/model/WizardModel.h"
 
 namespace {
-
-const char* KindName(std::int32_t nKind) {
-    switch (nKind) {
-        case MSG_KIND_DIAG:
-            return "DIAG";
-        case MSG_KIND_GKI:
-            return "GKI";
-        case MSG_KIND_DSP:
-            return "DSP";
-        default:
-            return "";
-    }
-}
 
 // The wizard's models created as the view creates them, from the catalogue read afresh (the
 // application folder, or the file in it, may have changed since the last call).
@@ -83,7 +71,7 @@ std::vector<CCatalogueEntry> ListCatalogue(const CModuleCall& call) {
         entry.m_strDisplayName = pItem->GetParentText();
         entry.m_strParameter = pItem->GetText();
         entry.m_strMessage = pParam->m_strGroupName;
-        entry.m_strKind = KindName(pParam->m_nMessageKind);
+        entry.m_strKind = GetMessageKindName(pParam->m_nMessageKind);
         entry.m_nOffset = pParam->m_nOffset;
         entry.m_nSize = pParam->m_nSize;
         entry.m_strFunction = pParam->m_strFuncName;
