@@ -51,6 +51,7 @@ void CConversionJob::PostConvertDone(ConversionResult nResult, const std::string
 }
 
 void CConversionJob::ClearRows() {
+    m_work.m_textRows.Clear();
     m_rows.Clear();
     m_work.m_currentRow.Reset(m_work.m_currentRow.m_cells.size());
     m_pCurrentRow = nullptr;
@@ -75,12 +76,34 @@ void CConversionJob::BuildRow(CExportRow& row) const {
     row.Reset(m_work.m_layout.GetCellCount());
 }
 
-// Starts a new last row and makes it current; the row it follows is finished and goes to
-// the spool.
+// Starts a new last row and makes it current; the row it follows is finished: its line is
+// written, or it goes to the spool.
 void CConversionJob::AppendRow() {
     if (m_pCurrentRow) {
-        m_rows.Append(*m_pCurrentRow);
+        if (m_work.m_textRows.IsOn()) {
+            m_work.m_textRows.Add(*m_pCurrentRow, m_columnNames, m_work.m_layout,
+                                  m_work.m_nColumnsVersion);
+        } else {
+            m_rows.Append(*m_pCurrentRow);
+        }
     }
     BuildRow(m_work.m_currentRow);
     m_pCurrentRow = &m_work.m_currentRow;
+}
+
+void CConversionJob::StartTextRows() {
+    // Only formatting functions give several values, which widen the column list.
+    bool bColumnsCanWiden = false;
+    for (std::size_t nParam = 0; nParam < m_selectedParams.size(); ++nParam) {
+        if (m_selectedParams[nParam]->m_bUseFunction && m_work.m_index.GetFunction(nParam)) {
+            bColumnsCanWiden = true;
+        }
+    }
+    const CTextRows::Mode nMode =
+        m_pOutputSink || !m_bTextRows
+            ? CTextRows::TEXT_ROWS_OFF
+            : CTextRows::ChooseMode(m_work.m_layout, bColumnsCanWiden, m_outputFile);
+    m_work.m_textRows.Start(nMode, m_columnNames, m_work.m_layout, m_work.m_nColumnsVersion,
+                            m_outputFile, m_rows);
+    m_work.m_textRows.SetRewriteBytes(m_nTextRowsRewriteBytes);
 }

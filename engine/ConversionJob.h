@@ -248,6 +248,9 @@ class CConversionJob {
     void BuildRow(CExportRow& row) const;
     // Starts a new last row and makes it current; the row before it is finished.
     void AppendRow();
+    // Chooses how finished rows are kept (as CSV lines when the job writes the CSV file and
+    // a template can write them, else encoded in the spool) and starts them.
+    void StartTextRows();
     CExportCell* FindFreeCell(int nParam);
     void PlaceValue(std::string_view value, int nParam);
     void PlaceValues(const CValueList& values, int nParam);
@@ -262,6 +265,10 @@ class CConversionJob {
     IOutputSink* m_pOutputSink = nullptr;
     std::string m_strSpillFolder;
     std::uint64_t m_nPlacementThreadBytes = 4 << 20;
+    // Off only in tests, which compare the CSV of both ways of keeping rows, and how much a
+    // widening rewrites in place (tests make it move lines to the spool instead).
+    bool m_bTextRows = true;
+    std::uint64_t m_nTextRowsRewriteBytes = CTextRows::kDefaultRewriteBytes;
 
     // ---- Running state ----
 

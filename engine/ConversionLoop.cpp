@@ -72,9 +72,9 @@ void CConversionJob::ApplyPlacements(const CPlacementEvents& events) {
     std::uint32_t nParam = 0;
     bool bStartsRow = false;
     std::uint32_t nReference = 0;
+    std::string_view referenceText;
     std::uint32_t nValues = 0;
-    char text[kReferenceTextSize];
-    while (reader.Next(nParam, bStartsRow, nReference, nValues)) {
+    while (reader.Next(nParam, bStartsRow, nReference, referenceText, nValues)) {
         if (bStartsRow) {
             // Rows that can no longer be held end the job (with errors) before the next
             // message, as a damaged record would: the rows so far are written.
@@ -86,18 +86,17 @@ void CConversionJob::ApplyPlacements(const CPlacementEvents& events) {
             AppendRow();
         }
         if (nValues == 1) {
-            PlaceValue(reader.NextValue(text), static_cast<int>(nParam));
+            PlaceValue(reader.NextValue(), static_cast<int>(nParam));
         } else {
             m_work.m_placedValues.Clear();
             for (std::uint32_t i = 0; i < nValues; ++i) {
-                reader.NextValue(m_work.m_placedValues);
+                m_work.m_placedValues.Append(reader.NextValue());
             }
             PlaceValues(m_work.m_placedValues, static_cast<int>(nParam));
         }
         // The reference goes into the row that is current once the values are placed.
         if (bStartsRow) {
-            m_pCurrentRow->SetValue(0,
-                                    std::string_view(text, FormatReferenceText(nReference, text)));
+            m_pCurrentRow->SetValue(0, referenceText);
             m_pCurrentRow->SetReference(nReference);
         }
     }
@@ -124,8 +123,16 @@ void CConversionJob::ExtractMessage(const CLogMessage& message, MessageKind nKin
             bFirstCall = false;
             continue;
         }
-        events.Add(static_cast<std::uint32_t>(nPrevious), bFirstCall,
-                   bFirstCall ? GetReferenceValue(message, nKind) : 0, m_work.m_extractedValues);
+        if (bFirstCall) {
+            const std::uint32_t nReference = GetReferenceValue(message, nKind);
+            char text[kReferenceTextSize];
+            events.Add(static_cast<std::uint32_t>(nPrevious), true, nReference,
+                       std::string_view(text, FormatReferenceText(nReference, text)),
+                       m_work.m_extractedValues);
+        } else {
+            events.Add(static_cast<std::uint32_t>(nPrevious), false, 0, std::string_view(),
+                       m_work.m_extractedValues);
+        }
         bFirstCall = false;
     }
 }
@@ -186,6 +193,7 @@ void CConversionJob::RunConversion() {
     const bool bExtractInLoop = !bExtractionThreaded;
     m_work.m_nProgressEnd.store(nEnd, std::memory_order_relaxed);
     try {
+        StartTextRows();
         m_pLogReader->Seek(4, LOG_SEEK_BEGIN);
         // A pass over the whole log: let the next part of it be read meanwhile.
         log.SetReadAhead(nEnd >= kReadAheadLogBytes);

@@ -18,6 +18,7 @@
 #include "engine/ExportRow.h"
 #include "engine/MissingFormatters.h"
 #include "engine/ParamIndex.h"
+#include "engine/TextRows.h"
 #include "engine/ValueList.h"
 
 struct CJobWorkingState {
@@ -43,6 +44,9 @@ struct CJobWorkingState {
         std::uint64_t nCounts = 0;  // bit n: a request for n columns changed nothing
     };
     std::vector<CExpandMemo> m_expandMemo;
+    // The finished rows as CSV lines, when the job writes the CSV file (else they go to the
+    // row spool encoded).
+    alignas(64) CTextRows m_textRows;
     alignas(64) CValueList m_placedValues;     // the values being placed
     alignas(64) CValueList m_extractedValues;  // the values of the parameter being extracted
 

@@ -17,6 +17,7 @@
 #include "engine/ColumnPlan.h"
 #include "engine/ConversionResult.h"
 #include "engine/RowSpool.h"
+#include "engine/TextRows.h"
 #include "logfile/LogCreationTime.h"
 
 // What the job knows when it starts: the log and the description of the conversion.
@@ -75,12 +76,19 @@ class CTableReader {
     std::size_t GetCellCount() const { return m_nCells; }
     const CColumnPlan& GetPlan() const { return m_plan; }
     const CExportRow* GetLastRow() const { return m_pLastRow; }
+    // The rows as the CSV file's lines (engine/TextRows.h) instead of the spool's encoded
+    // rows: only for the CSV file, which the job hands them to; null otherwise.
+    void SetTextRows(CTextRows& textRows) { m_pTextRows = &textRows; }
+    CTextRows* GetTextRows() const { return m_pTextRows; }
+    const CExportRowLayout& GetLayout() const { return m_layout; }
 
   private:
     const std::vector<std::string>& m_columnNames;
     std::size_t m_nCells;
     CRowSpool& m_rows;
     const CExportRow* m_pLastRow;
+    const CExportRowLayout& m_layout;
+    CTextRows* m_pTextRows = nullptr;
     CColumnPlan m_plan;
     CRowView m_view;
     bool m_bLastRowRead = false;

@@ -35,6 +35,9 @@ bool CConversionJob::BeginOutputSink() {
 ConversionResult CConversionJob::WriteToOutputSink(ConversionResult nResult) {
     try {
         CTableReader table(m_columnNames, m_work.m_layout, m_rows, m_pCurrentRow);
+        if (m_work.m_textRows.IsOn()) {
+            table.SetTextRows(m_work.m_textRows);
+        }
         const std::size_t nColumns = table.GetColumnCount();
         const std::uint64_t nRows = table.GetRowCount();
         const bool bWritten = GetOutputSink().WriteTable(table, m_work.m_strOutputSinkError);

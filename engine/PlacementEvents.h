@@ -1,7 +1,9 @@
 // What extraction hands to placement: for each parameter of a message that gave values, its
 // position in the selection, whether it came from the message's first extraction call (it
-// then starts a row and carries the message's reference text) and its values. Events are
-// collected in chunks so that extraction and placement can run on two threads.
+// then starts a row and carries the message's raw reference value and its text) and its
+// values as texts (numbers in decimal). Events are collected in chunks so that extraction
+// and placement can run on two threads; the texts are made on the extraction side, so that
+// placement only copies them.
 #pragma once
 
 #include <cstdint>
@@ -23,33 +25,31 @@ class CPlacementEvents {
     std::size_t GetByteCount() const { return m_bytes.GetSize(); }
 
     // An event: the parameter's position, whether it starts a row (then with the message's
-    // raw reference value), and its values (numbers as such, texts with their length).
+    // raw reference value and its text), and its values.
     void Add(std::uint32_t nParam, bool bStartsRow, std::uint32_t nReference,
-             const CValueList& values) {
-        // Sized once, then written in place.
-        std::size_t nSize = 12 + (bStartsRow ? 4 : 0);
+             std::string_view referenceText, const CValueList& values) {
+        // Room for the most it can take, then written in place.
+        std::size_t nRoom = 12 + (bStartsRow ? 8 + referenceText.size() : 0);
         for (std::size_t i = 0; i < values.GetCount(); ++i) {
-            nSize += values.IsNumber(i) ? 8 : 4 + values.GetString(i).size();
+            nRoom += 4 + (values.IsNumber(i) ? kDecimalDigits : values.GetString(i).size());
         }
-        char* p = m_bytes.Room(nSize);
-        p = PutUInt32(p, nParam);
+        char* const pStart = m_bytes.Room(nRoom);
+        char* p = PutUInt32(pStart, nParam);
         p = PutUInt32(p, bStartsRow ? 1 : 0);
         if (bStartsRow) {
             p = PutUInt32(p, nReference);
+            p = PutText(p, referenceText);
         }
         p = PutUInt32(p, static_cast<std::uint32_t>(values.GetCount()));
         for (std::size_t i = 0; i < values.GetCount(); ++i) {
             if (values.IsNumber(i)) {
-                p = PutUInt32(p, kNumberTag);
-                p = PutUInt32(p, values.GetNumber(i));
+                const std::size_t nLength = FormatDecimal(values.GetNumber(i), p + 4);
+                p = PutUInt32(p, static_cast<std::uint32_t>(nLength)) + nLength;
             } else {
-                const std::string_view strText = values.GetString(i);
-                p = PutUInt32(p, static_cast<std::uint32_t>(strText.size()));
-                std::memcpy(p, strText.data(), strText.size());
-                p += strText.size();
+                p = PutText(p, values.GetString(i));
             }
         }
-        m_bytes.Commit(nSize);
+        m_bytes.Commit(static_cast<std::size_t>(p - pStart));
         ++m_nEvents;
     }
 
@@ -60,36 +60,23 @@ class CPlacementEvents {
             : m_p(events.m_bytes.GetData()), m_pEnd(m_p + events.m_bytes.GetSize()) {}
         // The next event's header; false at the end.
         bool Next(std::uint32_t& nParam, bool& bStartsRow, std::uint32_t& nReference,
-                  std::uint32_t& nValues) {
+                  std::string_view& referenceText, std::uint32_t& nValues) {
             if (m_p == m_pEnd) {
                 return false;
             }
             nParam = GetUInt32();
             bStartsRow = GetUInt32() != 0;
             nReference = bStartsRow ? GetUInt32() : 0;
+            referenceText = bStartsRow ? NextValue() : std::string_view();
             nValues = GetUInt32();
             return true;
         }
-        // The event's next value as a text; a number is written into pBuffer
-        // (CValueList::kValueTextSize bytes).
-        std::string_view NextValue(char* pBuffer) {
-            std::uint32_t nHeader = GetUInt32();
-            if (nHeader == kNumberTag) {
-                return std::string_view(pBuffer, FormatDecimal(GetUInt32(), pBuffer));
-            }
-            std::string_view text(m_p, nHeader);
-            m_p += nHeader;
+        // The event's next value.
+        std::string_view NextValue() {
+            const std::uint32_t nLength = GetUInt32();
+            std::string_view text(m_p, nLength);
+            m_p += nLength;
             return text;
-        }
-        // The event's next value, appended to the list as it was given.
-        void NextValue(CValueList& values) {
-            std::uint32_t nHeader = GetUInt32();
-            if (nHeader == kNumberTag) {
-                values.AppendNumber(GetUInt32());
-                return;
-            }
-            values.Append(std::string_view(m_p, nHeader));
-            m_p += nHeader;
         }
 
       private:
@@ -104,12 +91,17 @@ class CPlacementEvents {
     };
 
   private:
-    // Marks a number; no text is that long (a record holds at most 16 MiB).
-    static constexpr std::uint32_t kNumberTag = 0xFFFFFFFFu;
+    // The most digits of a 32-bit number in decimal.
+    static constexpr std::size_t kDecimalDigits = 10;
 
     static char* PutUInt32(char* p, std::uint32_t n) {
         std::memcpy(p, &n, 4);
         return p + 4;
+    }
+    static char* PutText(char* p, std::string_view text) {
+        p = PutUInt32(p, static_cast<std::uint32_t>(text.size()));
+        std::memcpy(p, text.data(), text.size());
+        return p + text.size();
     }
 
     CByteBuffer m_bytes;

@@ -144,6 +144,24 @@ void CRowSpool::Append(const CExportRow& row) {
     const std::uint32_t nLength = static_cast<std::uint32_t>(m_memory.size() - nStart - 4);
     std::memcpy(m_memory.data() + nStart, &nLength, 4);
     ++m_nRows;
+    HandOverIfFull();
+}
+
+void CRowSpool::AppendEntry(std::string_view bytes, std::uint64_t nRows) {
+    const std::uint32_t nLength = static_cast<std::uint32_t>(bytes.size());
+    const std::size_t nStart = m_memory.size();
+    try {
+        m_memory.append(reinterpret_cast<const char*>(&nLength), 4);
+        m_memory.append(bytes);
+    } catch (...) {
+        m_memory.resize(nStart);
+        throw;
+    }
+    m_nRows += nRows;
+    HandOverIfFull();
+}
+
+void CRowSpool::HandOverIfFull() {
     if (m_memory.size() >= m_nBufferSize && !m_bFinished) {
         // The row is added; a hand-over that finds no memory leaves the rows here, to be
         // handed over with the next.

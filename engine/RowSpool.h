@@ -76,6 +76,9 @@ class CRowSpool {
 
     // Adds the row at the end. Throws (std::bad_alloc) only when it could not be added.
     void Append(const CExportRow& row);
+    // Adds an entry of the owner's own (the lines of nRows rows, say) at the end, read back as
+    // a row is: NextChunk gives it whole, after its 32-bit length. Throws as Append does.
+    void AppendEntry(std::string_view bytes, std::uint64_t nRows);
     // True once rows can no longer be held (see above): the conversion should end.
     bool IsFull() const { return m_pSpill && m_pSpill->IsFull(); }
     std::uint64_t GetRowCount() const { return m_nRows; }
@@ -99,6 +102,8 @@ class CRowSpool {
                                  CRowView& view);
 
   private:
+    // Hands the buffer to the temporary file once it is full.
+    void HandOverIfFull();
     bool EnsureReadable(std::size_t nBytes);
     void ReadFromFile(std::size_t nBytes);
     // False at the end of the rows; throws when rows were dropped before it.

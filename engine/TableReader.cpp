@@ -6,13 +6,14 @@ CTableReader::CTableReader(const std::vector<std::string>& columnNames,
     : m_columnNames(columnNames),
       m_nCells(layout.GetCellCount()),
       m_rows(rows),
-      m_pLastRow(pLastRow) {
+      m_pLastRow(pLastRow),
+      m_layout(layout) {
     m_plan.Build(columnNames, layout);
     m_rows.Rewind();
 }
 
 std::uint64_t CTableReader::GetRowCount() const {
-    return m_rows.GetRowCount() + (m_pLastRow ? 1 : 0);
+    return (m_pTextRows ? m_pTextRows->GetRowCount() : m_rows.GetRowCount()) + (m_pLastRow ? 1 : 0);
 }
 
 bool CTableReader::NextRow() {

@@ -133,6 +133,44 @@ bool CTextOutputFile::Flush() {
     return !m_bFailed;
 }
 
+bool CTextOutputFile::IsRegularFile() const {
+    struct stat status = {};
+    return IsOpen() && ::fstat(m_nFd, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+std::int64_t CTextOutputFile::FlushAndGetSize() {
+    if (!IsOpen() || !Flush()) {
+        return -1;
+    }
+    const off_t nSize = ::lseek(m_nFd, 0, SEEK_END);
+    if (nSize < 0) {
+        Fail("cannot find the end of", errno);
+        return -1;
+    }
+    return static_cast<std::int64_t>(nSize);
+}
+
+bool CTextOutputFile::CutBackTo(std::uint64_t nSize) {
+    if (!IsOpen() || !Flush()) {
+        return false;
+    }
+    const std::int64_t nOld = ::lseek(m_nFd, 0, SEEK_END);
+    if (nOld < 0 || static_cast<std::uint64_t>(nOld) < nSize) {
+        Fail("cannot cut back", nOld < 0 ? errno : EINVAL);
+        return false;
+    }
+    int nResult = 0;
+    while ((nResult = ::ftruncate(m_nFd, static_cast<off_t>(nSize))) != 0 && errno == EINTR) {
+    }
+    if (nResult != 0) {
+        Fail("cannot cut back", errno);
+        return false;
+    }
+    m_nBytesWritten -=
+        std::min<std::uint64_t>(m_nBytesWritten, static_cast<std::uint64_t>(nOld) - nSize);
+    return true;
+}
+
 bool CTextOutputFile::Close() {
     if (!IsOpen()) {
         return !m_bFailed;

@@ -43,6 +43,15 @@ class CTextOutputFile {
 
     // Writes the buffer out. False when this or any earlier write failed.
     bool Flush();
+
+    // For a writer that may have to rewrite the end of what it wrote: whether the file is a
+    // regular file (else it cannot be cut back); its size once the buffer is written out
+    // (-1 when that failed); and cutting it back to an earlier size that this writer reached
+    // (everything after it is this writer's, under its lock). Reading back is the caller's
+    // (pread on GetHandle()). A failure is remembered as a failed write is.
+    bool IsRegularFile() const;
+    std::int64_t FlushAndGetSize();
+    bool CutBackTo(std::uint64_t nSize);
     // Flushes and closes. False when any write since Open failed, the close failed, or the
     // file was deleted while it was written (it had a name at Open and has none now: the
     // text is gone with it).

@@ -49,6 +49,14 @@ bool CCsvFileSink::Begin(const COutputJobInfo& job, std::string& /*strError*/) {
 }
 
 bool CCsvFileSink::WriteTable(CTableReader& table, std::string& /*strError*/) {
+    if (CTextRows* pTextRows = table.GetTextRows()) {
+        // The lines were written as the rows were finished: what is left of them.
+        m_nTotal.store(pTextRows->GetPendingBytes(), std::memory_order_relaxed);
+        m_bWriting.store(true, std::memory_order_relaxed);
+        pTextRows->Finish(table.GetColumnNames(), table.GetLayout(), table.GetLastRow(), m_file,
+                          &m_nWritten);
+        return true;
+    }
     m_strLine.clear();
     for (const std::string& strColumn : table.GetColumnNames()) {
         CRowFormatter::AppendField(m_strLine, strColumn);

@@ -40,7 +40,23 @@ std::string FirstDifference(const std::string& strGot, const std::string& strExp
     }
 }
 
-std::string RunEngine(const CCsvProgram& program, std::vector<std::string>& columns) {
+// How the engine keeps the finished rows: encoded until the body is written, or as CSV lines
+// written straight into the file (rewritten in place at a widening, or moved to the spool at
+// the first one), or spooled from the start.
+struct CRowKeeping {
+    const char* pName;
+    CTextRows::Mode nMode;
+    std::uint64_t nRewriteBytes;
+};
+constexpr CRowKeeping kRowKeepings[] = {
+    {"encoded rows", CTextRows::TEXT_ROWS_OFF, 0},
+    {"lines rewritten in place", CTextRows::TEXT_ROWS_DIRECT, CTextRows::kDefaultRewriteBytes},
+    {"lines moved to the spool", CTextRows::TEXT_ROWS_DIRECT, 0},
+    {"spooled lines", CTextRows::TEXT_ROWS_SPOOLED, 0},
+};
+
+std::string RunEngine(const CCsvProgram& program, const CRowKeeping& keeping,
+                      std::vector<std::string>& columns) {
     CConversionJob job(nullptr);
     job.m_nReferenceKind = program.nReferenceKind;
     for (const CCsvParam& param : program.params) {
@@ -51,6 +67,9 @@ std::string RunEngine(const CCsvProgram& program, std::vector<std::string>& colu
     CMemoryFile output;
     if (!job.m_outputFile.Open(output.GetPath())) {
         Fail("cannot open the output file: " + job.m_outputFile.GetErrorText());
+    }
+    if (keeping.nMode != CTextRows::TEXT_ROWS_OFF) {
+        CConversionJobTestAccess::StartTextRows(job, keeping.nMode, keeping.nRewriteBytes);
     }
     CValueList values;
     for (const CCsvStep& step : program.steps) {
@@ -113,35 +132,38 @@ std::string RunReference(const CCsvProgram& program, std::vector<std::string>& c
 std::string CheckCsvWriter(const std::uint8_t* pData, std::size_t nSize) {
     return RunCheck([&] {
         const CCsvProgram program = DecodeCsvProgram(pData, nSize);
-        std::vector<std::string> columns;
-        const std::string strWritten = RunEngine(program, columns);
         std::vector<std::string> expectedColumns;
         std::size_t nRows = 0;
         const std::string strExpected = RunReference(program, expectedColumns, nRows);
-        const std::string strProgram = "\nprogram: " + DescribeCsvProgram(program);
+        for (const CRowKeeping& keeping : kRowKeepings) {
+            std::vector<std::string> columns;
+            const std::string strWritten = RunEngine(program, keeping, columns);
+            const std::string strProgram = "\nwith " + std::string(keeping.pName) +
+                                           ", program: " + DescribeCsvProgram(program);
 
-        std::optional<std::vector<CCsvRecord>> records = SplitCsvRecords(strWritten);
-        if (!records) {
-            Fail("the written body is not well-formed CSV" + strProgram);
-        }
-        if (records->size() != 1 + nRows) {
-            Fail("the body has " + std::to_string(records->size()) + " lines for " +
-                 std::to_string(nRows) + " rows" + strProgram);
-        }
-        for (std::size_t i = 0; i < records->size(); ++i) {
-            if ((*records)[i].size() != columns.size()) {
-                Fail("line " + std::to_string(i + 1) + " has " +
-                     std::to_string((*records)[i].size()) + " fields for " +
-                     std::to_string(columns.size()) + " columns" + strProgram);
+            std::optional<std::vector<CCsvRecord>> records = SplitCsvRecords(strWritten);
+            if (!records) {
+                Fail("the written body is not well-formed CSV" + strProgram);
             }
-        }
-        if (columns != expectedColumns) {
-            Fail("columns " + Columns(columns) + "\nexpected " + Columns(expectedColumns) +
-                 strProgram);
-        }
-        if (strWritten != strExpected) {
-            Fail("body differs at " + FirstDifference(strWritten, strExpected) + "\ncolumns " +
-                 Columns(columns) + strProgram);
+            if (records->size() != 1 + nRows) {
+                Fail("the body has " + std::to_string(records->size()) + " lines for " +
+                     std::to_string(nRows) + " rows" + strProgram);
+            }
+            for (std::size_t i = 0; i < records->size(); ++i) {
+                if ((*records)[i].size() != columns.size()) {
+                    Fail("line " + std::to_string(i + 1) + " has " +
+                         std::to_string((*records)[i].size()) + " fields for " +
+                         std::to_string(columns.size()) + " columns" + strProgram);
+                }
+            }
+            if (columns != expectedColumns) {
+                Fail("columns " + Columns(columns) + "\nexpected " + Columns(expectedColumns) +
+                     strProgram);
+            }
+            if (strWritten != strExpected) {
+                Fail("body differs at " + FirstDifference(strWritten, strExpected) + "\ncolumns " +
+                     Columns(columns) + strProgram);
+            }
         }
     });
 }

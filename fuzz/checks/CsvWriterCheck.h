@@ -2,8 +2,9 @@
 // (fuzz/checks/CsvProgram.h): the same steps run through CConversionJob (its table operations,
 // through tests/support/ConversionJobTestAccess.h: the table, rows, values, the CSV body into
 // a file) and through the literal model of fuzz/checks/CsvReferenceTable.h. The column
-// lists and the written bytes must be identical, and every written line must read back as
-// one field per column.
+// lists and the written bytes must be identical, whichever way the engine keeps its rows
+// (encoded, or as lines written at once), and every written line must read back as one
+// field per column.
 #pragma once
 
 #include <cstddef>

@@ -16,6 +16,26 @@ class CConversionJobTestAccess {
         job.StartFirstRow();
         job.BuildColumnNames();
     }
+    // Keeps the finished rows as CSV lines from here on, in that mode (straight into the
+    // output file after its column line, or spooled), rewriting at most nRewriteBytes of
+    // lines in place at a widening; encoded in the spool as before when no template can
+    // write the layout's rows. Returns the mode taken.
+    static CTextRows::Mode StartTextRows(CConversionJob& job, CTextRows::Mode nMode,
+                                         std::uint64_t nRewriteBytes) {
+        if (!CRowTemplate::CanWriteRowsAsText(job.m_work.m_layout)) {
+            nMode = CTextRows::TEXT_ROWS_OFF;
+        }
+        job.m_work.m_textRows.Start(nMode, job.m_columnNames, job.m_work.m_layout,
+                                    job.m_work.m_nColumnsVersion, job.m_outputFile, job.m_rows);
+        job.m_work.m_textRows.SetRewriteBytes(nRewriteBytes);
+        return nMode;
+    }
+    // The job's conversions keep their rows encoded in the spool, as any other sink has them.
+    static void KeepRowsEncoded(CConversionJob& job) { job.m_bTextRows = false; }
+    // A widening of the job's conversions rewrites at most that many bytes of lines in place.
+    static void SetRewriteBytes(CConversionJob& job, std::uint64_t nBytes) {
+        job.m_nTextRowsRewriteBytes = nBytes;
+    }
     static void AppendRow(CConversionJob& job) { job.AppendRow(); }
     static void PlaceValue(CConversionJob& job, std::string_view value, int nParam) {
         job.PlaceValue(value, nParam);
@@ -27,6 +47,9 @@ class CConversionJobTestAccess {
     // the end of a conversion.
     static void WriteBody(CConversionJob& job) {
         CTableReader table(job.m_columnNames, job.m_work.m_layout, job.m_rows, job.m_pCurrentRow);
+        if (job.m_work.m_textRows.IsOn()) {
+            table.SetTextRows(job.m_work.m_textRows);
+        }
         CCsvFileSink sink(job.m_outputFile);
         std::string strError;
         sink.WriteTable(table, strError);

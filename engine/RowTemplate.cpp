@@ -1,0 +1,154 @@
+#include "engine/RowTemplate.h"
+
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Copies the text into a field's quotes: a double quote doubled, a line feed as CR LF, up to
+// its first zero byte.
+inline char* PutText(char* p, const char* pText, std::size_t nLength) {
+    const char* pEnd = pText + nLength;
+    for (; pText < pEnd; ++pText) {
+        const char c = *pText;
+        if (c == '"') {
+            *p++ = '"';
+            *p++ = '"';
+        } else if (c == '\n') {
+            *p++ = '\r';
+            *p++ = '\n';
+        } else if (c == '\0') {
+            break;
+        } else {
+            *p++ = c;
+        }
+    }
+    return p;
+}
+
+}  // namespace
+
+bool CRowTemplate::CanWriteRowsAsText(const CExportRowLayout& layout) {
+    std::unordered_set<std::string_view> names;
+    for (std::size_t nCell = 0; nCell < layout.GetCellCount(); ++nCell) {
+        if (!names.insert(layout.GetName(nCell)).second) {
+            return false;
+        }
+    }
+    for (std::size_t nCell = 0; nCell < layout.GetCellCount(); ++nCell) {
+        const std::string_view name = layout.GetName(nCell);
+        for (std::size_t nEnd = name.size(); nEnd > 0 && IsDigit(name[nEnd - 1]); --nEnd) {
+            if (names.count(name.substr(0, nEnd - 1)) != 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void CRowTemplate::Build(const std::vector<std::string>& columnNames,
+                         const CExportRowLayout& layout) {
+    std::unordered_map<std::string_view, std::int32_t> columns;
+    m_template.clear();
+    m_fieldStarts.clear();
+    for (std::size_t nColumn = 0; nColumn < columnNames.size(); ++nColumn) {
+        columns.emplace(columnNames[nColumn], static_cast<std::int32_t>(nColumn));
+        if (nColumn > 0) {
+            m_template.push_back(',');
+        }
+        m_fieldStarts.push_back(static_cast<std::uint32_t>(m_template.size()));
+        m_template.append("\"\"");
+    }
+    m_template.append("\r\n");
+
+    auto find = [&columns](const std::string& strName) {
+        auto it = columns.find(strName);
+        return it == columns.end() ? -1 : it->second;
+    };
+    const std::size_t nCells = layout.GetCellCount();
+    m_valueColumns.assign(nCells, -1);
+    m_subStarts.assign(nCells + 1, 0);
+    m_subColumns.clear();
+    for (std::size_t nCell = 0; nCell < nCells; ++nCell) {
+        const std::string& strName = layout.GetName(nCell);
+        m_subStarts[nCell] = static_cast<std::uint32_t>(m_subColumns.size());
+        // A name replaced by numbered columns shows its single value in the first of them.
+        m_valueColumns[nCell] = find(strName);
+        if (m_valueColumns[nCell] < 0) {
+            m_valueColumns[nCell] = find(strName + "1");
+        }
+        for (std::uint32_t i = 1;; ++i) {
+            const std::int32_t nColumn = find(strName + std::to_string(i));
+            if (nColumn < 0) {
+                break;
+            }
+            m_subColumns.push_back(nColumn);
+        }
+    }
+    m_subStarts[nCells] = static_cast<std::uint32_t>(m_subColumns.size());
+}
+
+void CRowTemplate::AddField(std::int32_t nColumn, const std::string& strText) {
+    if (nColumn < 0 || strText.empty()) {
+        return;
+    }
+    // A text ending before its end (at a zero byte) is cut where it is written.
+    m_fields.push_back({static_cast<std::uint32_t>(nColumn),
+                        static_cast<std::uint32_t>(strText.size()), strText.data()});
+    m_nTextRoom += 2 * strText.size();
+}
+
+std::size_t CRowTemplate::Prepare(const CExportRow& row) {
+    m_fields.clear();
+    m_nTextRoom = 0;
+    for (std::uint32_t nCell : row.GetUsedCells()) {
+        const CExportCell& cell = row.m_cells[nCell];
+        const std::uint32_t nSubCells = cell.GetSubCellCount();
+        if (nSubCells == 0) {
+            AddField(m_valueColumns[nCell], cell.m_strValue);
+            continue;
+        }
+        const std::uint32_t nColumns = m_subStarts[nCell + 1] - m_subStarts[nCell];
+        for (std::uint32_t i = 0; i < nSubCells && i < nColumns; ++i) {
+            AddField(m_subColumns[m_subStarts[nCell] + i], cell.GetSubCell(i));
+        }
+    }
+    // Cells are used in the order values arrive; their fields are written in column order.
+    for (std::size_t i = 1; i < m_fields.size(); ++i) {
+        const CField field = m_fields[i];
+        std::size_t j = i;
+        for (; j > 0 && m_fields[j - 1].nColumn > field.nColumn; --j) {
+            m_fields[j] = m_fields[j - 1];
+        }
+        m_fields[j] = field;
+    }
+    return m_template.size() + m_nTextRoom;
+}
+
+char* CRowTemplate::Write(char* p) const {
+    const char* pTemplate = m_template.data();
+    std::size_t nCopied = 0;
+    for (const CField& field : m_fields) {
+        // The template up to the field's opening quote included, then the text.
+        const std::size_t nOpen = m_fieldStarts[field.nColumn] + 1;
+        std::memcpy(p, pTemplate + nCopied, nOpen - nCopied);
+        p += nOpen - nCopied;
+        nCopied = nOpen;
+        p = PutText(p, field.pText, field.nLength);
+    }
+    std::memcpy(p, pTemplate + nCopied, m_template.size() - nCopied);
+    return p + (m_template.size() - nCopied);
+}
+
+void CRowTemplate::AppendRow(const CExportRow& row, std::string& strText) {
+    const std::size_t nOld = strText.size();
+    strText.resize(nOld + Prepare(row));
+    char* pEnd = Write(strText.data() + nOld);
+    strText.resize(static_cast<std::size_t>(pEnd - strText.data()));
+}

@@ -1,0 +1,57 @@
+// The CSV line of a finished row under the current column list, written from a template of
+// the empty row: `""` for every column, separated by commas, CR LF at the end. The texts of
+// the row's filled cells are patched into their fields and everything between them is the
+// template's, copied in runs, so an empty field costs nothing of its own. Texts are written as
+// every field is: a double quote doubled, a line feed as CR LF, the text ending at its first
+// zero byte.
+//
+// This holds for layouts whose cell names are all different and where no cell's name is
+// another's followed by digits (CanWriteRowsAsText). In such a table every column shows one
+// thing: the column of a cell's name shows the cell's value; once a parameter's name has
+// been replaced by its numbered columns, "<name>1" shows the cell's single value and
+// "<name><i>" its sub-cell i. What a column shows thus depends only on its name and the row,
+// never on the other columns.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/ExportRow.h"
+
+class CRowTemplate {
+  public:
+    // Whether rows of this layout can be written by a template (see above).
+    static bool CanWriteRowsAsText(const CExportRowLayout& layout);
+
+    // The template and where each cell's values go, for this column list.
+    void Build(const std::vector<std::string>& columnNames, const CExportRowLayout& layout);
+
+    // Gathers the row's filled fields and returns the most bytes its line can take.
+    std::size_t Prepare(const CExportRow& row);
+    // Writes the prepared row's line at p (room for Prepare's bytes); returns its end.
+    char* Write(char* p) const;
+    // Prepare and Write, appending the line to the text.
+    void AppendRow(const CExportRow& row, std::string& strText);
+
+  private:
+    struct CField {
+        std::uint32_t nColumn;
+        std::uint32_t nLength;
+        const char* pText;
+    };
+    void AddField(std::int32_t nColumn, const std::string& strText);
+
+    std::string m_template;
+    // The offset of each column's opening quote in the template.
+    std::vector<std::uint32_t> m_fieldStarts;
+    // For each cell: the column of its own value (-1: none), and its sub-cells' columns in
+    // m_subColumns[m_subStarts[cell], m_subStarts[cell + 1]).
+    std::vector<std::int32_t> m_valueColumns;
+    std::vector<std::uint32_t> m_subStarts;
+    std::vector<std::int32_t> m_subColumns;
+    // The row being written: its fields in column order, and the room for their texts.
+    std::vector<CField> m_fields;
+    std::size_t m_nTextRoom = 0;
+};
