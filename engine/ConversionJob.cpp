@@ -92,17 +92,12 @@ void CConversionJob::AppendRow() {
 }
 
 void CConversionJob::StartTextRows() {
-    // Only formatting functions give several values, which widen the column list.
-    bool bColumnsCanWiden = false;
-    for (std::size_t nParam = 0; nParam < m_selectedParams.size(); ++nParam) {
-        if (m_selectedParams[nParam]->m_bUseFunction && m_work.m_index.GetFunction(nParam)) {
-            bColumnsCanWiden = true;
-        }
+    CTextRows::Mode nMode = m_pOutputSink || !m_bTextRows
+                                ? CTextRows::TEXT_ROWS_OFF
+                                : CTextRows::ChooseMode(m_work.m_layout, m_outputFile);
+    if (m_bSpoolTextRows && nMode != CTextRows::TEXT_ROWS_OFF) {
+        nMode = CTextRows::TEXT_ROWS_SPOOLED;
     }
-    const CTextRows::Mode nMode =
-        m_pOutputSink || !m_bTextRows
-            ? CTextRows::TEXT_ROWS_OFF
-            : CTextRows::ChooseMode(m_work.m_layout, bColumnsCanWiden, m_outputFile);
     m_work.m_textRows.Start(nMode, m_columnNames, m_work.m_layout, m_work.m_nColumnsVersion,
                             m_outputFile, m_rows);
     m_work.m_textRows.SetRewriteBytes(m_nTextRowsRewriteBytes);

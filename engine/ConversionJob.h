@@ -32,6 +32,7 @@
 #include "engine/ExportRow.h"
 #include "engine/JobWorkingState.h"
 #include "engine/LogReader.h"
+#include "engine/MessageBatch.h"
 #include "engine/MissingFormatters.h"
 #include "engine/OutputSink.h"
 #include "engine/ParamIndex.h"
@@ -212,24 +213,38 @@ class CConversionJob {
     // Each finds the next selected parameter after nPrevious (-1: from the first) that the
     // message carries, puts its values into the list and returns its position, or -1. The
     // calls for one message share one CMessageParams, empty before the first.
+    // A formatting function's values come from pFunctions when it is given (the loop has
+    // called the function already, see CMessageBatch), else from the function itself.
+    using CFunctionValues = CMessageBatch::CFunctionValuesReader;
     int ExtractDiagValues(const CLogMessage& message, CMessageParams& located, CValueList& values,
-                          int nPrevious);
+                          int nPrevious, CFunctionValues* pFunctions = nullptr);
     int ExtractDspValues(const CLogMessage& message, CMessageParams& located, CValueList& values,
-                         int nPrevious);
+                         int nPrevious, CFunctionValues* pFunctions = nullptr);
     int ExtractGkiValues(const CLogMessage& message, CMessageParams& located, CValueList& values,
-                         int nPrevious);
+                         int nPrevious, CFunctionValues* pFunctions = nullptr);
     static int FindNextParam(const CParamCandidates* pCandidates, int nPrevious);
     void ReadParamValues(const std::uint8_t* pPayload, std::int64_t nLength, int nParam,
-                         CValueList& values);
+                         CValueList& values, CFunctionValues* pFunctions = nullptr);
     int Extract(MessageKind nKind, const CLogMessage& message, CMessageParams& located,
-                CValueList& values, int nPrevious);
-    int ExtractNextValues(CMessageParams& located, CValueList& values, int nPrevious);
+                CValueList& values, int nPrevious, CFunctionValues* pFunctions = nullptr);
+    int ExtractNextValues(CMessageParams& located, CValueList& values, int nPrevious,
+                          CFunctionValues* pFunctions = nullptr);
+    // Whether the parameter's values come from a formatting function that was found.
+    bool CallsFunction(std::size_t nParam) const {
+        return m_selectedParams[nParam]->m_bUseFunction && m_work.m_index.GetFunction(nParam);
+    }
+    // Calls the formatting functions of a located message's parameters, in order, and keeps
+    // their values in the batch.
+    void CallFunctionsForBatch(CMessageParams& located, CMessageBatch& batch);
     // Extracts the values of every selected parameter that the message carries, as events
     // for placement.
     void ExtractMessage(const CLogMessage& message, MessageKind nKind, CPlacementEvents& events);
-    // The same for a message whose parameters LocateParams has found.
+    // The same for a message whose parameters LocateParams has found, into the values list
+    // given (m_work.m_extractedValues unless a worker has its own).
     void ExtractMessage(const CLogMessage& message, MessageKind nKind, CMessageParams& located,
                         CPlacementEvents& events);
+    void ExtractMessage(const CLogMessage& message, MessageKind nKind, CMessageParams& located,
+                        CPlacementEvents& events, CValueList& values, CFunctionValues* pFunctions);
 
     // ---- Reference values (the worker) ----
 
@@ -255,8 +270,24 @@ class CConversionJob {
     void PlaceValue(std::string_view value, int nParam);
     void PlaceValues(const CValueList& values, int nParam);
     void ExpandColumns(std::int32_t nCount, const std::string& strName);
-    // Places what extraction found: starts rows, places values, fills reference cells.
+    // Throws when the spool can take no more rows.
+    void ThrowIfRowsFull() const;
+    // Places what extraction found: starts rows, places values, fills reference cells (the
+    // events from byte nBegin to nEnd, or all of them).
     void ApplyPlacements(const CPlacementEvents& events);
+    void ApplyPlacements(const CPlacementEvents& events, std::size_t nBegin, std::size_t nEnd);
+
+    // ---- Parts of the log converted on several workers (engine/RangePlacement.h) ----
+
+    struct CRangeItem;
+    struct CRangeWorker;
+    // Extracts and places one part, on a worker.
+    void ConvertRange(CRangeItem& item, CRangeWorker& worker);
+    // Joins a converted part to the table, in order; throws what extracting the part threw
+    // (after its rows before the failing message), or when the spool can take no more rows.
+    void TakeRange(CRangeItem& item);
+    // What the workers are told of the column list: its version and names, under a lock.
+    void PublishColumns();
 
     // ---- The owner's settings ----
 
@@ -265,9 +296,13 @@ class CConversionJob {
     IOutputSink* m_pOutputSink = nullptr;
     std::string m_strSpillFolder;
     std::uint64_t m_nPlacementThreadBytes = 4 << 20;
-    // Off only in tests, which compare the CSV of both ways of keeping rows, and how much a
+    // Off only in tests, which compare the CSV of both ways of keeping rows (and spool the
+    // lines even into a regular file), and how much a
     // widening rewrites in place (tests make it move lines to the spool instead).
     bool m_bTextRows = true;
+    bool m_bSpoolTextRows = false;
+    // Off only in tests of the pipeline, which would otherwise give way to workers on parts.
+    bool m_bRangesAllowed = true;
     std::uint64_t m_nTextRowsRewriteBytes = CTextRows::kDefaultRewriteBytes;
 
     // ---- Running state ----

@@ -3,14 +3,18 @@
 // CSV body, closes both files and reports the outcome.
 #include <atomic>
 #include <exception>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "decoder/MessageFrame.h"
 #include "engine/ChunkStage.h"
 #include "engine/ConversionJob.h"
+#include "engine/ConversionRanges.h"
 #include "engine/MessageBatch.h"
+#include "engine/OrderedParallelStage.h"
 #include "engine/ReferenceText.h"
 #include "engine/ThreadBudget.h"
 #include "platform/LittleEndian.h"
@@ -18,6 +22,10 @@
 namespace {
 // Logs from this size on are read ahead on a thread of their own.
 constexpr std::uint64_t kReadAheadLogBytes = 2 << 20;
+// Parts of the log converted by workers: at most this many workers, and about this many
+// bytes of messages (or of the log read for them) in a part.
+constexpr unsigned kMaxRangeWorkers = 8;
+constexpr std::size_t kRangeBytes = 256 << 10;
 }  // namespace
 
 std::uint32_t CConversionJob::GetMessageIndexRef(const CLogMessage& message) const {
@@ -67,8 +75,23 @@ std::size_t CConversionJob::FormatReferenceText(std::uint32_t nValue, char* pTex
     return FormatReferenceValueText(nValue, m_nReferenceKind, m_nTimeFormat, pText);
 }
 
+void CConversionJob::ThrowIfRowsFull() const {
+    // Rows that can no longer be held end the job (with errors) before the next message, as a
+    // damaged record would: the rows so far are written.
+    if (m_rows.IsFull()) {
+        throw std::runtime_error(
+            "no room for the converted rows: the temporary file cannot take them and those "
+            "kept in memory have reached their bound");
+    }
+}
+
 void CConversionJob::ApplyPlacements(const CPlacementEvents& events) {
-    CPlacementEvents::CReader reader(events);
+    ApplyPlacements(events, 0, events.GetByteCount());
+}
+
+void CConversionJob::ApplyPlacements(const CPlacementEvents& events, std::size_t nBegin,
+                                     std::size_t nEnd) {
+    CPlacementEvents::CReader reader(events, nBegin, nEnd);
     std::uint32_t nParam = 0;
     bool bStartsRow = false;
     std::uint32_t nReference = 0;
@@ -76,13 +99,7 @@ void CConversionJob::ApplyPlacements(const CPlacementEvents& events) {
     std::uint32_t nValues = 0;
     while (reader.Next(nParam, bStartsRow, nReference, referenceText, nValues)) {
         if (bStartsRow) {
-            // Rows that can no longer be held end the job (with errors) before the next
-            // message, as a damaged record would: the rows so far are written.
-            if (m_rows.IsFull()) {
-                throw std::runtime_error(
-                    "no room for the converted rows: the temporary file cannot take them and "
-                    "those kept in memory have reached their bound");
-            }
+            ThrowIfRowsFull();
             AppendRow();
         }
         if (nValues == 1) {
@@ -112,14 +129,20 @@ void CConversionJob::ExtractMessage(const CLogMessage& message, MessageKind nKin
 
 void CConversionJob::ExtractMessage(const CLogMessage& message, MessageKind nKind,
                                     CMessageParams& located, CPlacementEvents& events) {
+    ExtractMessage(message, nKind, located, events, m_work.m_extractedValues, nullptr);
+}
+
+void CConversionJob::ExtractMessage(const CLogMessage& message, MessageKind nKind,
+                                    CMessageParams& located, CPlacementEvents& events,
+                                    CValueList& values, CFunctionValues* pFunctions) {
     // A message starts a row of its own only when its first parameter gives values; the
     // values of later parameters go from the current row on.
     bool bFirstCall = true;
     int nPrevious = -1;
     while (bFirstCall || nPrevious >= 0) {
-        m_work.m_extractedValues.Clear();
-        nPrevious = Extract(nKind, message, located, m_work.m_extractedValues, nPrevious);
-        if (m_work.m_extractedValues.IsEmpty()) {
+        values.Clear();
+        nPrevious = Extract(nKind, message, located, values, nPrevious, pFunctions);
+        if (values.IsEmpty()) {
             bFirstCall = false;
             continue;
         }
@@ -127,11 +150,9 @@ void CConversionJob::ExtractMessage(const CLogMessage& message, MessageKind nKin
             const std::uint32_t nReference = GetReferenceValue(message, nKind);
             char text[kReferenceTextSize];
             events.Add(static_cast<std::uint32_t>(nPrevious), true, nReference,
-                       std::string_view(text, FormatReferenceText(nReference, text)),
-                       m_work.m_extractedValues);
+                       std::string_view(text, FormatReferenceText(nReference, text)), values);
         } else {
-            events.Add(static_cast<std::uint32_t>(nPrevious), false, 0, std::string_view(),
-                       m_work.m_extractedValues);
+            events.Add(static_cast<std::uint32_t>(nPrevious), false, 0, std::string_view(), values);
         }
         bFirstCall = false;
     }
@@ -151,12 +172,45 @@ void CConversionJob::RunConversion() {
     CLogMessage message;
     m_rows.SetSpillFolder(m_strSpillFolder.empty() ? m_strOutputFolder : m_strSpillFolder);
     const std::uint64_t nEnd = log.GetEndPosition();
-    // For all but small logs three threads share the work: this one reads the records and
-    // picks the messages to convert, the next extracts their values, the last places them
-    // into rows.
-    // The two stages' threads come from the process's budget: on one core, or when other
-    // jobs hold the cores, the stages run on this thread instead.
-    CThreadLease stageThreads(CThreadBudget::ForProcess(), nEnd >= m_nPlacementThreadBytes ? 2 : 0);
+    try {
+        StartTextRows();
+    } catch (const std::exception& error) {
+        fail(error.what());
+    }
+    // For all but small logs the work is shared by threads from the process's budget (on one
+    // core, or when other jobs hold the cores, it runs on this thread instead). When rows are
+    // written as lines at once and enough threads can be had, the log is cut into parts that
+    // several workers convert at once, joined in order by one more thread; else three threads
+    // share it as a pipeline: this one reads the records and picks the messages to convert,
+    // the next extracts their values, the last places them into rows.
+    const bool bLargeLog = nEnd >= m_nPlacementThreadBytes;
+    CThreadLease rangeThreads(
+        CThreadBudget::ForProcess(),
+        bLargeLog && m_bRangesAllowed && m_work.m_textRows.IsOn() ? kMaxRangeWorkers + 1 : 0);
+    std::unique_ptr<COrderedParallelStage<CRangeItem>> pRanges;
+    std::vector<CRangeWorker> rangeWorkers(rangeThreads.GetCount());
+    if (rangeThreads.GetCount() >= 3) {
+        PublishColumns();
+        pRanges = std::make_unique<COrderedParallelStage<CRangeItem>>(
+            rangeThreads.GetCount() - 1,
+            [this, &rangeWorkers](CRangeItem& item, unsigned nWorker) {
+                ConvertRange(item, rangeWorkers[nWorker]);
+            },
+            [this](CRangeItem& item) { TakeRange(item); });
+        if (!pRanges->IsRunning()) {
+            pRanges.reset();
+        }
+    }
+    if (!pRanges) {
+        rangeThreads.Release();
+    }
+    // With parts converted by workers, the formatting functions are called here, as the
+    // records are read, so that they still run one at a time and in order.
+    bool bFunctionsInLoop = false;
+    for (std::size_t nParam = 0; pRanges && nParam < m_selectedParams.size(); ++nParam) {
+        bFunctionsInLoop = bFunctionsInLoop || CallsFunction(nParam);
+    }
+    CThreadLease stageThreads(CThreadBudget::ForProcess(), bLargeLog && !pRanges ? 2 : 0);
     const bool bThreaded = stageThreads.GetCount() >= 1;
     const bool bExtractionThreaded = stageThreads.GetCount() >= 2;
     CChunkStage<CPlacementEvents> placement(
@@ -191,9 +245,9 @@ void CConversionJob::RunConversion() {
     // Without a thread of its own, extraction takes each message where the log's buffer
     // holds it, with no copy.
     const bool bExtractInLoop = !bExtractionThreaded;
+
     m_work.m_nProgressEnd.store(nEnd, std::memory_order_relaxed);
     try {
-        StartTextRows();
         m_pLogReader->Seek(4, LOG_SEEK_BEGIN);
         // A pass over the whole log: let the next part of it be read meanwhile.
         log.SetReadAhead(nEnd >= kReadAheadLogBytes);
@@ -221,6 +275,10 @@ void CConversionJob::RunConversion() {
             nResult = CONVERT_STOPPED;
             break;
         }
+        if (pRanges && pRanges->HasFailed()) {
+            nResult = CONVERT_ERRORS;
+            break;
+        }
         try {
             log.ReadMessage(message);
             // Only messages that carry a selected parameter go on to extraction.
@@ -233,7 +291,19 @@ void CConversionJob::RunConversion() {
                     nKind = MSG_KIND_UNKNOWN;
                 }
             }
-            if (bExtractInLoop) {
+            if (pRanges) {
+                CMessageBatch& batch = pRanges->Current().batch;
+                if (nKind != MSG_KIND_UNKNOWN) {
+                    if (bFunctionsInLoop) {
+                        CallFunctionsForBatch(located, batch);
+                    }
+                    batch.Add(message, nKind);
+                }
+                batch.Cover(nPosition, log.GetPosition());
+                if (batch.GetByteCount() >= kRangeBytes) {
+                    pRanges->Submit();
+                }
+            } else if (bExtractInLoop) {
                 if (nKind != MSG_KIND_UNKNOWN) {
                     ExtractMessage(message, nKind, located, placement.Current());
                     placement.FlushIfFull();
@@ -257,6 +327,17 @@ void CConversionJob::RunConversion() {
 
     // The messages read so far are extracted and placed (an error while extracting one, also
     // inside a formatting function, ends the job with errors after its earlier values).
+    if (pRanges) {
+        try {
+            pRanges->Finish();
+        } catch (const std::exception& error) {
+            fail(error.what());
+        } catch (...) {
+            fail("an error that names no cause");
+        }
+        pRanges.reset();
+        rangeThreads.Release();
+    }
     try {
         extraction.Finish();
         if (bStoppedInExtraction.load() && nResult == CONVERT_OK) {

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,11 @@ struct CJobWorkingState {
     // The finished rows as CSV lines, when the job writes the CSV file (else they go to the
     // row spool encoded).
     alignas(64) CTextRows m_textRows;
+    // The column list as the workers that convert parts of the log see it (written by the one
+    // that joins their parts, read by them).
+    std::mutex m_publishedColumnsMutex;
+    std::uint64_t m_nPublishedColumnsVersion = 0;
+    std::vector<std::string> m_publishedColumns;
     alignas(64) CValueList m_placedValues;     // the values being placed
     alignas(64) CValueList m_extractedValues;  // the values of the parameter being extracted
 

@@ -1,21 +1,27 @@
 // Messages that the loop has read and found worth extracting (their kind known, within the
 // limits), copied out of the log's buffer so that extraction can run on another thread, and
 // the part of the log that the loop has read for them (which tells extraction how far the
-// conversion has got once they are done).
+// conversion has got once they are done). When the batch is converted on a thread of a
+// stage that works on several batches at once, it also holds the values the formatting
+// functions gave for its messages: the loop calls them as it reads, so that they are still
+// called one at a time and in the log's order.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "catalogue/MessageKind.h"
 #include "engine/ByteBuffer.h"
+#include "engine/ValueList.h"
 #include "logfile/LogMessage.h"
 
 class CMessageBatch {
   public:
     void Clear() {
         m_bytes.Clear();
+        m_functionValues.Clear();
         m_nMessages = 0;
         m_bCovers = false;
     }
@@ -48,6 +54,55 @@ class CMessageBatch {
         ++m_nMessages;
     }
 
+    // The values of the next formatting function called for the batch's messages (texts, as
+    // functions give them).
+    void AddFunctionValues(const CValueList& values) {
+        std::size_t nSize = 4;
+        for (std::size_t i = 0; i < values.GetCount(); ++i) {
+            nSize += 4 + values.GetString(i).size();
+        }
+        char* p = m_functionValues.Room(nSize);
+        const std::uint32_t nCount = static_cast<std::uint32_t>(values.GetCount());
+        std::memcpy(p, &nCount, 4);
+        p += 4;
+        for (std::size_t i = 0; i < values.GetCount(); ++i) {
+            const std::string_view text = values.GetString(i);
+            const std::uint32_t nLength = static_cast<std::uint32_t>(text.size());
+            std::memcpy(p, &nLength, 4);
+            std::memcpy(p + 4, text.data(), text.size());
+            p += 4 + text.size();
+        }
+        m_functionValues.Commit(nSize);
+    }
+
+    // Reads the functions' values back in the order they were added.
+    class CFunctionValuesReader {
+      public:
+        explicit CFunctionValuesReader(const CMessageBatch& batch)
+            : m_p(batch.m_functionValues.GetData()),
+              m_pEnd(m_p + batch.m_functionValues.GetSize()) {}
+        // Appends the next call's values to the list; false when there are no more.
+        bool Next(CValueList& values) {
+            if (m_pEnd - m_p < 4) {
+                return false;
+            }
+            std::uint32_t nCount = 0;
+            std::memcpy(&nCount, m_p, 4);
+            m_p += 4;
+            for (std::uint32_t i = 0; i < nCount; ++i) {
+                std::uint32_t nLength = 0;
+                std::memcpy(&nLength, m_p, 4);
+                values.Append(std::string_view(m_p + 4, nLength));
+                m_p += 4 + nLength;
+            }
+            return true;
+        }
+
+      private:
+        const char* m_p;
+        const char* m_pEnd;
+    };
+
     // Reads the messages in order; each one's data stays valid as long as the batch.
     class CReader {
       public:
@@ -78,6 +133,7 @@ class CMessageBatch {
     static constexpr std::size_t kHeaderSize = 16;
 
     CByteBuffer m_bytes;
+    CByteBuffer m_functionValues;
     std::size_t m_nMessages = 0;
     bool m_bCovers = false;
     std::uint64_t m_nStart = 0;

@@ -105,30 +105,34 @@ bool CConversionJob::LocateParams(const CLogMessage& message, MessageKind nKind,
 }
 
 int CConversionJob::ExtractDiagValues(const CLogMessage& message, CMessageParams& located,
-                                      CValueList& values, int nPrevious) {
+                                      CValueList& values, int nPrevious,
+                                      CFunctionValues* pFunctions) {
     if (!located.bLocated) {
         LocateParams(message, MSG_KIND_DIAG, located);
     }
-    return ExtractNextValues(located, values, nPrevious);
+    return ExtractNextValues(located, values, nPrevious, pFunctions);
 }
 
 int CConversionJob::ExtractDspValues(const CLogMessage& message, CMessageParams& located,
-                                     CValueList& values, int nPrevious) {
+                                     CValueList& values, int nPrevious,
+                                     CFunctionValues* pFunctions) {
     if (!located.bLocated) {
         LocateParams(message, MSG_KIND_DSP, located);
     }
-    return ExtractNextValues(located, values, nPrevious);
+    return ExtractNextValues(located, values, nPrevious, pFunctions);
 }
 
 int CConversionJob::ExtractGkiValues(const CLogMessage& message, CMessageParams& located,
-                                     CValueList& values, int nPrevious) {
+                                     CValueList& values, int nPrevious,
+                                     CFunctionValues* pFunctions) {
     if (!located.bLocated) {
         LocateParams(message, MSG_KIND_GKI, located);
     }
-    return ExtractNextValues(located, values, nPrevious);
+    return ExtractNextValues(located, values, nPrevious, pFunctions);
 }
 
-int CConversionJob::ExtractNextValues(CMessageParams& located, CValueList& values, int nPrevious) {
+int CConversionJob::ExtractNextValues(CMessageParams& located, CValueList& values, int nPrevious,
+                                      CFunctionValues* pFunctions) {
     const CParamCandidates* pCandidates = located.pCandidates;
     if (!pCandidates) {
         return -1;
@@ -153,31 +157,37 @@ int CConversionJob::ExtractNextValues(CMessageParams& located, CValueList& value
     located.nNext = nAt + 1;
     const int nParam = static_cast<int>((*pCandidates)[nAt]);
     if (located.nPayloadLength >= 0) {
-        ReadParamValues(located.pPayload, located.nPayloadLength, nParam, values);
+        ReadParamValues(located.pPayload, located.nPayloadLength, nParam, values, pFunctions);
     }
     return nParam;
 }
 
 int CConversionJob::Extract(MessageKind nKind, const CLogMessage& message, CMessageParams& located,
-                            CValueList& values, int nPrevious) {
+                            CValueList& values, int nPrevious, CFunctionValues* pFunctions) {
     switch (nKind) {
         case MSG_KIND_DIAG:
-            return ExtractDiagValues(message, located, values, nPrevious);
+            return ExtractDiagValues(message, located, values, nPrevious, pFunctions);
         case MSG_KIND_DSP:
-            return ExtractDspValues(message, located, values, nPrevious);
+            return ExtractDspValues(message, located, values, nPrevious, pFunctions);
         case MSG_KIND_GKI:
-            return ExtractGkiValues(message, located, values, nPrevious);
+            return ExtractGkiValues(message, located, values, nPrevious, pFunctions);
         default:
             return -1;
     }
 }
 
 void CConversionJob::ReadParamValues(const std::uint8_t* pPayload, std::int64_t nLength, int nParam,
-                                     CValueList& values) {
+                                     CValueList& values, CFunctionValues* pFunctions) {
     const CExportParam& param = *m_selectedParams[static_cast<std::size_t>(nParam)];
     if (param.m_bUseFunction) {
         if (OstrellFormatFunction pFunction =
                 m_work.m_index.GetFunction(static_cast<std::size_t>(nParam))) {
+            if (pFunctions) {
+                if (!pFunctions->Next(values)) {
+                    throw std::logic_error("a formatting function's values are missing");
+                }
+                return;
+            }
             try {
                 pFunction(pPayload, static_cast<std::int32_t>(nLength), values.GetFormatterList());
             } catch (const std::exception& error) {
@@ -211,5 +221,20 @@ void CConversionJob::ReadParamValues(const std::uint8_t* pPayload, std::int64_t 
             values.Append(std::string_view(reinterpret_cast<const char*>(pField),
                                            static_cast<std::size_t>(s)));
             break;
+    }
+}
+
+void CConversionJob::CallFunctionsForBatch(CMessageParams& located, CMessageBatch& batch) {
+    // The same parameters, in the same order, as extraction asks for them.
+    if (!located.pCandidates || located.nPayloadLength < 0) {
+        return;
+    }
+    for (std::uint32_t nParam : *located.pCandidates) {
+        if (CallsFunction(nParam)) {
+            m_work.m_extractedValues.Clear();
+            ReadParamValues(located.pPayload, located.nPayloadLength, static_cast<int>(nParam),
+                            m_work.m_extractedValues);
+            batch.AddFunctionValues(m_work.m_extractedValues);
+        }
     }
 }

@@ -80,14 +80,12 @@ class CTableReader {
     // rows: only for the CSV file, which the job hands them to; null otherwise.
     void SetTextRows(CTextRows& textRows) { m_pTextRows = &textRows; }
     CTextRows* GetTextRows() const { return m_pTextRows; }
-    const CExportRowLayout& GetLayout() const { return m_layout; }
 
   private:
     const std::vector<std::string>& m_columnNames;
     std::size_t m_nCells;
     CRowSpool& m_rows;
     const CExportRow* m_pLastRow;
-    const CExportRowLayout& m_layout;
     CTextRows* m_pTextRows = nullptr;
     CColumnPlan m_plan;
     CRowView m_view;

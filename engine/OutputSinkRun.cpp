@@ -34,6 +34,9 @@ bool CConversionJob::BeginOutputSink() {
 
 ConversionResult CConversionJob::WriteToOutputSink(ConversionResult nResult) {
     try {
+        if (m_work.m_textRows.IsOn()) {
+            m_work.m_textRows.EndRows(m_columnNames, m_work.m_layout, m_work.m_nColumnsVersion);
+        }
         CTableReader table(m_columnNames, m_work.m_layout, m_rows, m_pCurrentRow);
         if (m_work.m_textRows.IsOn()) {
             table.SetTextRows(m_work.m_textRows);

@@ -23,6 +23,8 @@ class CPlacementEvents {
     }
     bool IsEmpty() const { return m_nEvents == 0; }
     std::size_t GetByteCount() const { return m_bytes.GetSize(); }
+    // The events taken since the last Clear.
+    std::size_t GetEventCount() const { return m_nEvents; }
 
     // An event: the parameter's position, whether it starts a row (then with the message's
     // raw reference value and its text), and its values.
@@ -57,7 +59,14 @@ class CPlacementEvents {
     class CReader {
       public:
         explicit CReader(const CPlacementEvents& events)
-            : m_p(events.m_bytes.GetData()), m_pEnd(m_p + events.m_bytes.GetSize()) {}
+            : m_pStart(events.m_bytes.GetData()),
+              m_p(m_pStart),
+              m_pEnd(m_p + events.m_bytes.GetSize()) {}
+        // The events from byte nBegin (an event's start) to byte nEnd.
+        CReader(const CPlacementEvents& events, std::size_t nBegin, std::size_t nEnd)
+            : m_pStart(events.m_bytes.GetData()), m_p(m_pStart + nBegin), m_pEnd(m_pStart + nEnd) {}
+        // Where the next event starts.
+        std::size_t GetOffset() const { return static_cast<std::size_t>(m_p - m_pStart); }
         // The next event's header; false at the end.
         bool Next(std::uint32_t& nParam, bool& bStartsRow, std::uint32_t& nReference,
                   std::string_view& referenceText, std::uint32_t& nValues) {
@@ -86,6 +95,7 @@ class CPlacementEvents {
             m_p += 4;
             return n;
         }
+        const char* m_pStart;
         const char* m_p;
         const char* m_pEnd;
     };

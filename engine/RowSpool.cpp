@@ -148,6 +148,9 @@ void CRowSpool::Append(const CExportRow& row) {
 }
 
 void CRowSpool::AppendEntry(std::string_view bytes, std::uint64_t nRows) {
+    if (m_bFinished) {
+        throw std::logic_error("rows added to the spool after it was read back");
+    }
     const std::uint32_t nLength = static_cast<std::uint32_t>(bytes.size());
     const std::size_t nStart = m_memory.size();
     try {

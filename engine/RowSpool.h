@@ -73,6 +73,7 @@ class CRowSpool {
     void SetFileLayer(CSpillFileLayer& files) { m_pFiles = &files; }
     void SetMemoryBound(std::uint64_t nBytes) { m_nMemoryBound = nBytes; }
     void SetBufferSize(std::size_t nBytes) { m_nBufferSize = nBytes; }
+    std::size_t GetBufferSize() const { return m_nBufferSize; }
 
     // Adds the row at the end. Throws (std::bad_alloc) only when it could not be added.
     void Append(const CExportRow& row);

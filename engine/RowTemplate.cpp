@@ -73,6 +73,7 @@ void CRowTemplate::Build(const std::vector<std::string>& columnNames,
     };
     const std::size_t nCells = layout.GetCellCount();
     m_valueColumns.assign(nCells, -1);
+    m_ownColumns.assign(nCells, 0);
     m_subStarts.assign(nCells + 1, 0);
     m_subColumns.clear();
     for (std::size_t nCell = 0; nCell < nCells; ++nCell) {
@@ -80,6 +81,7 @@ void CRowTemplate::Build(const std::vector<std::string>& columnNames,
         m_subStarts[nCell] = static_cast<std::uint32_t>(m_subColumns.size());
         // A name replaced by numbered columns shows its single value in the first of them.
         m_valueColumns[nCell] = find(strName);
+        m_ownColumns[nCell] = m_valueColumns[nCell] >= 0 ? 1 : 0;
         if (m_valueColumns[nCell] < 0) {
             m_valueColumns[nCell] = find(strName + "1");
         }

@@ -35,6 +35,13 @@ class CRowTemplate {
     // Prepare and Write, appending the line to the text.
     void AppendRow(const CExportRow& row, std::string& strText);
 
+    // Whether nValues values of the parameter of that cell fit the column list as it is: its
+    // name has been replaced by at least that many numbered columns, so that the list would
+    // not widen.
+    bool HoldsValues(std::uint32_t nCell, std::size_t nValues) const {
+        return !m_ownColumns[nCell] && m_subStarts[nCell + 1] - m_subStarts[nCell] >= nValues;
+    }
+
   private:
     struct CField {
         std::uint32_t nColumn;
@@ -49,6 +56,7 @@ class CRowTemplate {
     // For each cell: the column of its own value (-1: none), and its sub-cells' columns in
     // m_subColumns[m_subStarts[cell], m_subStarts[cell + 1]).
     std::vector<std::int32_t> m_valueColumns;
+    std::vector<std::uint8_t> m_ownColumns;  // the cell's name is a column
     std::vector<std::uint32_t> m_subStarts;
     std::vector<std::int32_t> m_subColumns;
     // The row being written: its fields in column order, and the room for their texts.

@@ -6,8 +6,7 @@ CTableReader::CTableReader(const std::vector<std::string>& columnNames,
     : m_columnNames(columnNames),
       m_nCells(layout.GetCellCount()),
       m_rows(rows),
-      m_pLastRow(pLastRow),
-      m_layout(layout) {
+      m_pLastRow(pLastRow) {
     m_plan.Build(columnNames, layout);
     m_rows.Rewind();
 }

@@ -1,6 +1,7 @@
 #include "engine/TextRows.h"
 
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -9,7 +10,8 @@
 
 namespace {
 
-// Blocks of lines handed to the spool, and the pieces in which lines are read back.
+// Blocks of lines handed to the spool (smaller when the spool's own buffers are), and the
+// pieces in which lines are read back.
 constexpr std::size_t kBlockBytes = 256 << 10;
 constexpr std::size_t kChunkBytes = 256 << 10;
 constexpr std::size_t kReadBytes = 1 << 20;
@@ -41,12 +43,14 @@ void WriteRow(CRowTemplate& rowTemplate, const CExportRow& row, CTextOutputFile&
 
 }  // namespace
 
-CTextRows::Mode CTextRows::ChooseMode(const CExportRowLayout& layout, bool bColumnsCanWiden,
+CTextRows::Mode CTextRows::ChooseMode(const CExportRowLayout& layout,
                                       const CTextOutputFile& output) {
     if (!CRowTemplate::CanWriteRowsAsText(layout)) {
         return TEXT_ROWS_OFF;
     }
-    return bColumnsCanWiden && !output.IsRegularFile() ? TEXT_ROWS_SPOOLED : TEXT_ROWS_DIRECT;
+    // Only a regular file can be cut back at a widening; anything else (a pipe, say) gets the
+    // whole body at the end, after reading, as a reader of the pipe would expect.
+    return output.IsRegularFile() ? TEXT_ROWS_DIRECT : TEXT_ROWS_SPOOLED;
 }
 
 void CTextRows::Clear() {
@@ -186,14 +190,35 @@ void CTextRows::Widen(const std::vector<std::string>& columnNames, const CExport
     StartBlock();
 }
 
-void CTextRows::Add(const CExportRow& row, const std::vector<std::string>& columnNames,
-                    const CExportRowLayout& layout, std::uint64_t nColumnsVersion) {
+void CTextRows::FollowColumns(const std::vector<std::string>& columnNames,
+                              const CExportRowLayout& layout, std::uint64_t nColumnsVersion) {
     if (nColumnsVersion != m_nColumnsVersion) {
         m_nColumnsVersion = nColumnsVersion;
         if (columnNames != m_columnNames) {
             Widen(columnNames, layout);
         }
     }
+}
+
+void CTextRows::AddLines(std::string_view lines, std::uint64_t nRows,
+                         const std::vector<std::string>& columnNames,
+                         const CExportRowLayout& layout, std::uint64_t nColumnsVersion) {
+    FollowColumns(columnNames, layout, nColumnsVersion);
+    m_nRows += nRows;
+    if (m_nMode == TEXT_ROWS_DIRECT) {
+        m_pOutput->WriteRaw(lines);
+        return;
+    }
+    m_block.append(lines);
+    m_nBlockRows += nRows;
+    if (m_block.size() >= std::min(kBlockBytes, m_pSpool->GetBufferSize())) {
+        HandBlockOver();
+    }
+}
+
+void CTextRows::Add(const CExportRow& row, const std::vector<std::string>& columnNames,
+                    const CExportRowLayout& layout, std::uint64_t nColumnsVersion) {
+    FollowColumns(columnNames, layout, nColumnsVersion);
     ++m_nRows;
     if (m_nMode == TEXT_ROWS_DIRECT) {
         WriteRow(m_template, row, *m_pOutput);
@@ -201,7 +226,7 @@ void CTextRows::Add(const CExportRow& row, const std::vector<std::string>& colum
     }
     m_template.AppendRow(row, m_block);
     ++m_nBlockRows;
-    if (m_block.size() >= kBlockBytes) {
+    if (m_block.size() >= std::min(kBlockBytes, m_pSpool->GetBufferSize())) {
         HandBlockOver();
     }
 }
@@ -210,12 +235,19 @@ std::uint64_t CTextRows::GetPendingBytes() const {
     return m_nMode == TEXT_ROWS_SPOOLED ? m_pSpool->GetByteCount() + m_block.size() : 0;
 }
 
-void CTextRows::Finish(const std::vector<std::string>& columnNames, const CExportRowLayout& layout,
-                       const CExportRow* pLastRow, CTextOutputFile& output,
-                       std::atomic<std::uint64_t>* pWritten) {
+void CTextRows::EndRows(const std::vector<std::string>& columnNames, const CExportRowLayout& layout,
+                        std::uint64_t nColumnsVersion) {
     // The last row may have widened the list.
-    if (columnNames != m_columnNames) {
-        Widen(columnNames, layout);
+    FollowColumns(columnNames, layout, nColumnsVersion);
+    if (m_nMode == TEXT_ROWS_SPOOLED) {
+        HandBlockOver();
+    }
+}
+
+void CTextRows::Finish(const std::vector<std::string>& columnNames, const CExportRow* pLastRow,
+                       CTextOutputFile& output, std::atomic<std::uint64_t>* pWritten) {
+    if (columnNames != m_columnNames || m_nBlockRows != 0) {
+        throw std::logic_error("the rows were not ended before they were written");
     }
     if (m_nMode == TEXT_ROWS_DIRECT) {
         if (pLastRow) {
@@ -223,7 +255,6 @@ void CTextRows::Finish(const std::vector<std::string>& columnNames, const CExpor
         }
         return;
     }
-    HandBlockOver();
     output.WriteRaw(ColumnLine(columnNames));
     // The map of each earlier list to the final one, from the last backwards.
     const std::size_t nFinal = m_columnCounts.size() - 1;

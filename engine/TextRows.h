@@ -10,7 +10,8 @@
 // than is worth rewriting, the lines move to the row spool (its temporary file) instead, and
 // the rest of the job is spooled.
 //
-// Spooled (also for an output that is not a regular file, which cannot be cut back): the
+// Spooled (for an output that is not a regular file, a pipe say, which cannot be cut back
+// and is given the whole body after the log has been read): the
 // lines go to the spool in blocks, each marked with the column list it was written under; at
 // the end the column line is written, then the blocks of the final list as they are, and
 // those written under an earlier list rewritten for the final one.
@@ -19,6 +20,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/ColumnRemap.h"
@@ -40,8 +42,7 @@ class CTextRows {
     static constexpr std::uint64_t kDefaultRewriteBytes = 4 << 20;
 
     // The mode for a job writing the CSV file with this layout into that output.
-    static Mode ChooseMode(const CExportRowLayout& layout, bool bColumnsCanWiden,
-                           const CTextOutputFile& output);
+    static Mode ChooseMode(const CExportRowLayout& layout, const CTextOutputFile& output);
 
     // Starts the rows of a job under the first column list. Direct: the column line is
     // written into the output now, and the rows after it as they are finished.
@@ -60,19 +61,31 @@ class CTextRows {
     // cannot be read back or the file cannot be cut back.
     void Add(const CExportRow& row, const std::vector<std::string>& columnNames,
              const CExportRowLayout& layout, std::uint64_t nColumnsVersion);
+    // Writes the lines of nRows finished rows that a worker wrote under the current column
+    // list (nColumnsVersion), after the rows added so far.
+    void AddLines(std::string_view lines, std::uint64_t nRows,
+                  const std::vector<std::string>& columnNames, const CExportRowLayout& layout,
+                  std::uint64_t nColumnsVersion);
     // The finished rows so far.
     std::uint64_t GetRowCount() const { return m_nRows; }
     // The bytes still to be written at the end (the spool's), for the progress of the end.
     std::uint64_t GetPendingBytes() const;
 
+    // The rows are all added (the last row aside): takes the final column list into account
+    // (which may move lines to the spool) and hands the last block to the spool, before the
+    // spool is read. Throws as Add does.
+    void EndRows(const std::vector<std::string>& columnNames, const CExportRowLayout& layout,
+                 std::uint64_t nColumnsVersion);
     // Writes what is left (the column line and the spooled lines unless they went straight
-    // to the file) and the last row, under the final column list. pWritten counts the spooled
-    // bytes written. Throws what reading the spool throws.
-    void Finish(const std::vector<std::string>& columnNames, const CExportRowLayout& layout,
-                const CExportRow* pLastRow, CTextOutputFile& output,
-                std::atomic<std::uint64_t>* pWritten);
+    // to the file) and the last row, under the final column list (that of EndRows). pWritten
+    // counts the spooled bytes written. Throws what reading the spool throws.
+    void Finish(const std::vector<std::string>& columnNames, const CExportRow* pLastRow,
+                CTextOutputFile& output, std::atomic<std::uint64_t>* pWritten);
 
   private:
+    // Takes a change of the column list into account.
+    void FollowColumns(const std::vector<std::string>& columnNames, const CExportRowLayout& layout,
+                       std::uint64_t nColumnsVersion);
     // The list has become columnNames: rewrite, move to the spool, or start a new block.
     void Widen(const std::vector<std::string>& columnNames, const CExportRowLayout& layout);
     void RewriteWritten(const CColumnMap& map, std::size_t nOldColumns,

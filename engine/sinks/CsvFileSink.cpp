@@ -53,8 +53,7 @@ bool CCsvFileSink::WriteTable(CTableReader& table, std::string& /*strError*/) {
         // The lines were written as the rows were finished: what is left of them.
         m_nTotal.store(pTextRows->GetPendingBytes(), std::memory_order_relaxed);
         m_bWriting.store(true, std::memory_order_relaxed);
-        pTextRows->Finish(table.GetColumnNames(), table.GetLayout(), table.GetLastRow(), m_file,
-                          &m_nWritten);
+        pTextRows->Finish(table.GetColumnNames(), table.GetLastRow(), m_file, &m_nWritten);
         return true;
     }
     m_strLine.clear();

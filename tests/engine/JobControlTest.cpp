@@ -21,6 +21,7 @@
 #include "engine/OutputFileName.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/engine/FaultySpillFiles.h"
+#include "tests/support/ConversionJobTestAccess.h"
 #include "tests/support/RecordingMessageBox.h"
 #include "tests/support/WaitingObserver.h"
 
@@ -528,6 +529,8 @@ TEST(JobControl, AJobWritingTheFileOfAnotherWaitsAndFollowsItsTextWhole) {
     ConversionResult nFirst = CONVERT_ERRORS;
     std::thread first([&] {
         CConversionJob job(nullptr);
+        // Its rows are read back at the end, which is where the test holds it.
+        CConversionJobTestAccess::KeepRowsEncoded(job);
         job.m_rows.SetFileLayer(held);
         job.m_rows.SetBufferSize(64 << 10);
         job.m_selectedParams = OneParam();
@@ -572,7 +575,9 @@ std::vector<std::string> ServingRows(std::size_t n) {
 // memory that cannot hold the rows ends the job with errors, with the rows converted until
 // then written, in order, none twice.
 TEST(JobControl, TemporaryFileFaultsEndWithErrorsKeepingTheRowsSoFarOrChangeNothing) {
-    const std::uint32_t nMessages = 20000;
+    // Enough rows after the temporary file fails for the job to see it (when workers place
+    // parts of the log, it looks once per part).
+    const std::uint32_t nMessages = 60000;
     const struct {
         const char* pName;
         std::function<void(CFaultySpillFiles&)> fault;
@@ -590,33 +595,41 @@ TEST(JobControl, TemporaryFileFaultsEndWithErrorsKeepingTheRowsSoFarOrChangeNoth
         {"reading back fails", [](CFaultySpillFiles& f) { f.m_nReadErrno = EIO; }, CONVERT_ERRORS},
     };
     for (bool bThreaded : {false, true}) {
-        for (const auto& [pName, fault, nResult] : kFaults) {
-            SCOPED_TRACE(std::string(pName) + (bThreaded ? ", placement thread" : ""));
-            CEngineApp app;
-            WriteLog(app.File("test.qlg"), ServingMessages(nMessages));
-            CFaultySpillFiles files;
-            fault(files);
-            CConversionJob job(nullptr);
-            job.SetPlacementThreadFromBytes(bThreaded ? 0 : ~std::uint64_t{0});
-            job.m_rows.SetFileLayer(files);
-            job.m_rows.SetBufferSize(4096);
-            job.m_rows.SetMemoryBound(64 << 10);
-            job.m_selectedParams = OneParam();
-            job.SetOutputPath(app.File("out.csv"));
-            CViewer viewer;
-            EXPECT_EQ(RunJob(job, viewer, app.File("test.qlg")), nResult);
-            // The column line, then the rows from the empty first one on.
-            std::vector<std::string> body = CsvBody(ReadFileBytes(app.File("out.csv")));
-            ASSERT_GE(body.size(), 1u);
-            EXPECT_EQ(body[0], R"("Message Index","Pci")");
-            std::vector<std::string> expected = ServingRows(nMessages);
-            expected.insert(expected.begin(), R"("","")");
-            if (nResult == CONVERT_OK) {
-                EXPECT_EQ(std::vector<std::string>(body.begin() + 1, body.end()), expected);
-            } else {
-                EXPECT_LT(body.size(), expected.size() + 1);
-                expected.resize(body.size() - 1);
-                EXPECT_EQ(std::vector<std::string>(body.begin() + 1, body.end()), expected);
+        for (bool bLines : {false, true}) {
+            for (const auto& [pName, fault, nResult] : kFaults) {
+                SCOPED_TRACE(std::string(pName) + (bThreaded ? ", threads" : "") +
+                             (bLines ? ", spooled lines" : ", encoded rows"));
+                CEngineApp app;
+                WriteLog(app.File("test.qlg"), ServingMessages(nMessages));
+                CFaultySpillFiles files;
+                fault(files);
+                CConversionJob job(nullptr);
+                job.SetPlacementThreadFromBytes(bThreaded ? 0 : ~std::uint64_t{0});
+                if (bLines) {
+                    CConversionJobTestAccess::SpoolLines(job);
+                } else {
+                    CConversionJobTestAccess::KeepRowsEncoded(job);
+                }
+                job.m_rows.SetFileLayer(files);
+                job.m_rows.SetBufferSize(4096);
+                job.m_rows.SetMemoryBound(64 << 10);
+                job.m_selectedParams = OneParam();
+                job.SetOutputPath(app.File("out.csv"));
+                CViewer viewer;
+                EXPECT_EQ(RunJob(job, viewer, app.File("test.qlg")), nResult);
+                // The column line, then the rows from the empty first one on.
+                std::vector<std::string> body = CsvBody(ReadFileBytes(app.File("out.csv")));
+                ASSERT_GE(body.size(), 1u);
+                EXPECT_EQ(body[0], R"("Message Index","Pci")");
+                std::vector<std::string> expected = ServingRows(nMessages);
+                expected.insert(expected.begin(), R"("","")");
+                if (nResult == CONVERT_OK) {
+                    EXPECT_EQ(std::vector<std::string>(body.begin() + 1, body.end()), expected);
+                } else {
+                    EXPECT_LT(body.size(), expected.size() + 1);
+                    expected.resize(body.size() - 1);
+                    EXPECT_EQ(std::vector<std::string>(body.begin() + 1, body.end()), expected);
+                }
             }
         }
     }

@@ -1,13 +1,16 @@
-// A large generated log gives the same CSV bytes whether placement runs beside extraction on
-// a thread of its own or on the loop's thread, with rows going through the temporary file
-// and the body formatted in chunks; and whether extraction takes the messages where the log's
-// buffer holds them or copies them into batches for a thread of its own.
+// A large generated log gives the same CSV bytes whether it is converted on the loop's thread
+// alone (extraction taking the messages where the log's buffer holds them), by the pipeline
+// of three threads (messages copied into batches for extraction, placement on a thread of its
+// own), or in parts by several workers joined in order; with rows kept encoded and formatted
+// in chunks at the end as well as written as lines at once.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
+#include "engine/ThreadBudget.h"
 #include "tests/engine/EngineTestSupport.h"
+#include "tests/support/ConversionJobTestAccess.h"
 
 namespace {
 
@@ -25,8 +28,21 @@ CExportParamList SampleParams() {
     return params;
 }
 
+enum ConvertOn { ON_LOOP_THREAD, ON_PIPELINE, ON_WORKERS, ON_PIPELINE_ENCODED };
+
+// More threads in the process's budget while it lives, so that workers on parts of the log
+// can be had on a machine of few cores too.
+class CLargerBudget {
+  public:
+    CLargerBudget() { CThreadBudget::ForProcess().Give(kThreads); }
+    ~CLargerBudget() { CThreadBudget::ForProcess().Take(kThreads); }
+
+  private:
+    static constexpr unsigned kThreads = 9;
+};
+
 std::string Convert(CEngineApp& app, const std::string& strLog, std::int32_t nReferenceKind,
-                    bool bThreaded, bool bLimits = false) {
+                    ConvertOn nOn, bool bLimits = false) {
     CConversionJob job(nullptr);
     job.m_selectedParams = SampleParams();
     job.m_nReferenceKind = nReferenceKind;
@@ -37,8 +53,14 @@ std::string Convert(CEngineApp& app, const std::string& strLog, std::int32_t nRe
         job.m_nEndLimit = 250000;
     }
     job.m_nTimeFormat = TS_TESSALY_FAST;
-    job.SetPlacementThreadFromBytes(bThreaded ? 0 : ~std::uint64_t{0});
-    std::string strOut = app.File(bThreaded ? "threaded.csv" : "inline.csv");
+    job.SetPlacementThreadFromBytes(nOn == ON_LOOP_THREAD ? ~std::uint64_t{0} : 0);
+    if (nOn == ON_PIPELINE || nOn == ON_PIPELINE_ENCODED) {
+        CConversionJobTestAccess::UsePipeline(job);
+    }
+    if (nOn == ON_PIPELINE_ENCODED) {
+        CConversionJobTestAccess::KeepRowsEncoded(job);
+    }
+    std::string strOut = app.File("out" + std::to_string(nOn) + ".csv");
     std::remove(strOut.c_str());
     job.SetOutputPath(strOut);
     CViewer viewer;
@@ -46,24 +68,28 @@ std::string Convert(CEngineApp& app, const std::string& strLog, std::int32_t nRe
     return ReadFileBytes(strOut);
 }
 
-TEST(Pipeline, ThreadedPlacementGivesTheSameBytes) {
+TEST(Pipeline, EveryWayOfConvertingGivesTheSameBytes) {
     CEngineApp app;
+    CLargerBudget budget;
     std::string strLog = app.File("big.qlg");
     std::string strCommand =
         std::string("'") + OSTRELL_APP_DIR + "/ostrell-loggen' --dictionary '" + OSTRELL_APP_DIR +
         "/DB/MessageDictionary.txt' --messages 300000 " + "--seed 11 --output '" + strLog + "'";
     ASSERT_EQ(std::system(strCommand.c_str()), 0);
-    for (std::int32_t nKind : {REF_MESSAGE_INDEX, REF_UE_TIME_STAMP, REF_SFN_DIAG}) {
-        std::string strInline = Convert(app, strLog, nKind, false);
-        std::string strThreaded = Convert(app, strLog, nKind, true);
-        ASSERT_GT(strInline.size(), 4u << 20);
-        EXPECT_TRUE(strInline == strThreaded) << "reference kind " << nKind;
+    for (bool bLimits : {false, true}) {
+        for (std::int32_t nKind : {REF_MESSAGE_INDEX, REF_UE_TIME_STAMP, REF_SFN_DIAG}) {
+            if (bLimits && nKind != REF_MESSAGE_INDEX) {
+                continue;
+            }
+            // Messages outside the limits are left out before they are looked up, on every way.
+            const std::string strInline = Convert(app, strLog, nKind, ON_LOOP_THREAD, bLimits);
+            ASSERT_GT(strInline.size(), 4u << 20);
+            for (ConvertOn nOn : {ON_PIPELINE, ON_WORKERS, ON_PIPELINE_ENCODED}) {
+                EXPECT_TRUE(Convert(app, strLog, nKind, nOn, bLimits) == strInline)
+                    << "reference kind " << nKind << ", way " << nOn << ", limits " << bLimits;
+            }
+        }
     }
-    // Messages outside the limits are left out before they are looked up, on both paths.
-    std::string strInline = Convert(app, strLog, REF_MESSAGE_INDEX, false, true);
-    std::string strThreaded = Convert(app, strLog, REF_MESSAGE_INDEX, true, true);
-    ASSERT_GT(strInline.size(), 4u << 20);
-    EXPECT_TRUE(strInline == strThreaded) << "within limits";
 }
 
 }  // namespace

@@ -32,6 +32,11 @@ class CConversionJobTestAccess {
     }
     // The job's conversions keep their rows encoded in the spool, as any other sink has them.
     static void KeepRowsEncoded(CConversionJob& job) { job.m_bTextRows = false; }
+    // The job's conversions write their lines into the spool, also into a regular file.
+    static void SpoolLines(CConversionJob& job) { job.m_bSpoolTextRows = true; }
+    // The job's large logs go through the pipeline of three threads, never to workers that
+    // convert parts of the log.
+    static void UsePipeline(CConversionJob& job) { job.m_bRangesAllowed = false; }
     // A widening of the job's conversions rewrites at most that many bytes of lines in place.
     static void SetRewriteBytes(CConversionJob& job, std::uint64_t nBytes) {
         job.m_nTextRowsRewriteBytes = nBytes;
@@ -46,6 +51,10 @@ class CConversionJobTestAccess {
     // Writes the column line and every row into job.m_outputFile, as the CSV sink does at
     // the end of a conversion.
     static void WriteBody(CConversionJob& job) {
+        if (job.m_work.m_textRows.IsOn()) {
+            job.m_work.m_textRows.EndRows(job.m_columnNames, job.m_work.m_layout,
+                                          job.m_work.m_nColumnsVersion);
+        }
         CTableReader table(job.m_columnNames, job.m_work.m_layout, job.m_rows, job.m_pCurrentRow);
         if (job.m_work.m_textRows.IsOn()) {
             table.SetTextRows(job.m_work.m_textRows);

@@ -1,0 +1,74 @@
+// Converting parts of the log on several workers: each extracts and places its part's
+// messages into rows of its own and writes their lines; the parts are joined in order.
+#include "engine/ConversionRanges.h"
+
+#include <stdexcept>
+#include <utility>
+
+void CConversionJob::PublishColumns() {
+    std::lock_guard<std::mutex> lock(m_work.m_publishedColumnsMutex);
+    if (m_work.m_nPublishedColumnsVersion != m_work.m_nColumnsVersion) {
+        m_work.m_nPublishedColumnsVersion = m_work.m_nColumnsVersion;
+        m_work.m_publishedColumns = m_columnNames;
+    }
+}
+
+void CConversionJob::ConvertRange(CRangeItem& item, CRangeWorker& worker) {
+    CRangeResult& result = item.result;
+    result.nEndPosition = item.batch.GetEndPosition();
+    {
+        std::lock_guard<std::mutex> lock(m_work.m_publishedColumnsMutex);
+        if (worker.nColumnsVersion != m_work.m_nPublishedColumnsVersion) {
+            worker.nColumnsVersion = m_work.m_nPublishedColumnsVersion;
+            worker.rowTemplate.Build(m_work.m_publishedColumns, m_work.m_layout);
+        }
+    }
+    try {
+        CMessageBatch::CReader reader(item.batch);
+        CFunctionValues functions(item.batch);
+        CLogMessage message;
+        MessageKind nKind = MSG_KIND_UNKNOWN;
+        // No stop request is tested here: the loop tests it before each record, and every
+        // message of the part was read (its formatting functions called) before one came.
+        while (reader.Next(message, nKind)) {
+            CMessageParams located;
+            if (LocateParams(message, nKind, located)) {
+                ExtractMessage(message, nKind, located, result.events, worker.values, &functions);
+            }
+        }
+    } catch (...) {
+        result.pError = std::current_exception();
+    }
+    PlaceRange(m_work.m_layout, worker.rowTemplate, worker.nColumnsVersion, result);
+}
+
+void CConversionJob::TakeRange(CRangeItem& item) {
+    CRangeResult& result = item.result;
+    const std::uint64_t nVersion = m_work.m_nColumnsVersion;
+    if (result.bPlaceWhole || !result.bStartsRow || result.nColumnsVersion != nVersion) {
+        ApplyPlacements(result.events);
+    } else {
+        // The events before the part's first row go into the current row; if they widened
+        // the column list, the part's lines are no longer right and it is placed here.
+        ApplyPlacements(result.events, 0, result.nLeadingBytes);
+        if (m_work.m_nColumnsVersion != nVersion) {
+            ApplyPlacements(result.events, result.nLeadingBytes, result.events.GetByteCount());
+        } else {
+            ThrowIfRowsFull();
+            // The current row is finished by the part's first row, and its last row is
+            // current from here on.
+            m_work.m_textRows.Add(*m_pCurrentRow, m_columnNames, m_work.m_layout, nVersion);
+            m_work.m_textRows.AddLines(result.lines, result.nRows, m_columnNames, m_work.m_layout,
+                                       nVersion);
+            std::swap(m_work.m_currentRow, result.lastRow);
+            ThrowIfRowsFull();
+        }
+    }
+    if (m_work.m_nColumnsVersion != nVersion) {
+        PublishColumns();
+    }
+    m_work.m_nProgressPosition.store(result.nEndPosition, std::memory_order_relaxed);
+    if (result.pError) {
+        std::rethrow_exception(result.pError);
+    }
+}
