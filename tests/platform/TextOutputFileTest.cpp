@@ -87,4 +87,40 @@ TEST(TextOutputFile, AFileWithoutANameFromTheStartClosesWell) {
     ::close(nFd);
 }
 
+// A writer cuts back only what it wrote itself: the file's earlier text stays, what follows
+// the cut is appended after it, and a cut beyond the end is refused as a failed write.
+TEST(TextOutputFile, CutsBackToAnEarlierSizeAndAppendsAfterIt) {
+    CTempDir dir;
+    const std::string strPath = dir.File("out.csv");
+    {
+        CTextOutputFile earlier;
+        ASSERT_TRUE(earlier.Open(strPath));
+        earlier.WriteRaw("earlier\r\n");
+        ASSERT_TRUE(earlier.Close());
+    }
+    CTextOutputFile file;
+    ASSERT_TRUE(file.Open(strPath));
+    EXPECT_TRUE(file.IsRegularFile());
+    file.WriteRaw("header\r\n");
+    const std::int64_t nMark = file.FlushAndGetSize();
+    EXPECT_EQ(nMark, 17);
+    file.WriteRaw("columns A\r\nrow 1\r\n");
+    ASSERT_TRUE(file.CutBackTo(static_cast<std::uint64_t>(nMark)));
+    file.WriteRaw("columns A,B\r\nrow 1,\r\n");
+    EXPECT_FALSE(file.HasFailed());
+    EXPECT_TRUE(file.Close());
+    EXPECT_EQ(ReadFileBytes(strPath), "earlier\r\nheader\r\ncolumns A,B\r\nrow 1,\r\n");
+
+    CTextOutputFile beyond;
+    ASSERT_TRUE(beyond.Open(strPath));
+    EXPECT_FALSE(beyond.CutBackTo(1000));
+    EXPECT_TRUE(beyond.HasFailed());
+    beyond.Close();
+
+    CTextOutputFile device;
+    ASSERT_TRUE(device.Open("/dev/null"));
+    EXPECT_FALSE(device.IsRegularFile());
+    device.Close();
+}
+
 }  // namespace
