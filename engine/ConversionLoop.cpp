@@ -23,9 +23,11 @@ namespace {
 // Logs from this size on are read ahead on a thread of their own.
 constexpr std::uint64_t kReadAheadLogBytes = 2 << 20;
 // Parts of the log converted by workers: at most this many workers, and about this many
-// bytes of messages (or of the log read for them) in a part.
+// bytes of messages (or of the log read for them) in a part, or fewer messages when the rows
+// are wide, so that the lines of the parts under way stay within a few megabytes each.
 constexpr unsigned kMaxRangeWorkers = 8;
 constexpr std::size_t kRangeBytes = 256 << 10;
+constexpr std::size_t kRangeCells = 256 << 10;
 }  // namespace
 
 std::uint32_t CConversionJob::GetMessageIndexRef(const CLogMessage& message) const {
@@ -300,7 +302,8 @@ void CConversionJob::RunConversion() {
                     batch.Add(message, nKind);
                 }
                 batch.Cover(nPosition, log.GetPosition());
-                if (batch.GetByteCount() >= kRangeBytes) {
+                if (batch.GetByteCount() >= kRangeBytes ||
+                    batch.GetMessageCount() * m_work.m_layout.GetCellCount() >= kRangeCells) {
                     pRanges->Submit();
                 }
             } else if (bExtractInLoop) {

@@ -26,6 +26,7 @@ class CMessageBatch {
         m_bCovers = false;
     }
     bool IsEmpty() const { return m_nMessages == 0 && !m_bCovers; }
+    std::size_t GetMessageCount() const { return m_nMessages; }
     // The bytes of the messages, or of the part of the log read for them if that is more.
     std::size_t GetByteCount() const {
         return std::max<std::size_t>(m_bytes.GetSize(),

@@ -38,7 +38,7 @@ class COrderedParallelStage {
             }
         } catch (const std::system_error&) {
         }
-        m_nMaxQueued = 3 * std::max<std::size_t>(1, m_workers.size());
+        m_nMaxQueued = 2 * std::max<std::size_t>(1, m_workers.size());
     }
     ~COrderedParallelStage() { Stop(); }
     COrderedParallelStage(const COrderedParallelStage&) = delete;
