@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/ThreadBudget.h"
+#include "platform/ThreadBudget.h"
 
 namespace {
 
