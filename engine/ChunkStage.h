@@ -79,14 +79,24 @@ class alignas(64) CChunkStage {
         if (m_pCurrent->IsEmpty()) {
             return;
         }
+        if (!m_bThreaded) {
+            // At once, here, as the queue would without threads, but without its cost for
+            // every message.
+            try {
+                Apply(*m_pCurrent);
+            } catch (...) {
+                if (!m_pError) {
+                    m_pError = std::current_exception();
+                }
+                m_pCurrent->Clear();
+            }
+            return;
+        }
         std::unique_ptr<TChunk> pNext;
         if (m_queue.IsFull()) {
             pNext = TakeApplied();
         }
         m_queue.Submit(std::move(m_pCurrent));
-        if (!m_bThreaded) {
-            pNext = TakeApplied();  // applied as it was handed over
-        }
         m_pCurrent = pNext ? std::move(pNext) : std::make_unique<TChunk>();
     }
 
