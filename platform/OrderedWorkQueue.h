@@ -46,7 +46,6 @@ class COrderedWorkThreads {
 
     unsigned GetThreadCount() const;
     std::size_t GetInFlight() const;
-    std::size_t GetMaxInFlight() const { return m_nMaxInFlight; }
 
     // Waits while the bound is reached; returns the slot of the next item.
     std::size_t ReserveSlot();
