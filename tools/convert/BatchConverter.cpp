@@ -189,9 +189,8 @@ void CBatchConverter::Run(std::vector<CLogRun>& runs) {
             break;
         }
     }
-    if (workers.size() < nWorkers) {
-        extraWorkers.KeepOnly(workers.size() > 1 ? static_cast<unsigned>(workers.size()) - 1 : 0);
-    }
+    // Workers that could not be started give their threads back.
+    extraWorkers.KeepOnly(workers.size() > 1 ? static_cast<unsigned>(workers.size()) - 1 : 0);
     if (workers.empty() && nWorkers > 0) {
         // Not even one: the logs are converted one after the other on this thread.
         state.nWorkersLeft.store(1);
