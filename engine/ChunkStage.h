@@ -7,43 +7,27 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <system_error>
-#include <thread>
-#include <vector>
+
+#include "platform/OrderedWorkQueue.h"
+#include "platform/ThreadBudget.h"
 
 template <typename TChunk>
 class alignas(64) CChunkStage {
   public:
     using CApply = std::function<void(const TChunk&)>;
 
+    // bThreaded: the stage has a thread of its own (its owner took it from the process's
+    // budget); the chunks are applied on it.
     CChunkStage(CApply apply, bool bThreaded)
         : m_apply(std::move(apply)),
-          m_bThreaded(bThreaded),
-          m_pCurrent(std::make_unique<TChunk>()) {
-        if (m_bThreaded) {
-            try {
-                m_thread = std::thread([this] { Run(); });
-            } catch (const std::system_error&) {
-                m_bThreaded = false;
-            }
-        }
-    }
-    ~CChunkStage() {
-        if (m_thread.joinable()) {
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_bEnd = true;
-                m_waiting.clear();
-            }
-            m_changed.notify_all();
-            m_thread.join();
-        }
+          m_pCurrent(std::make_unique<TChunk>()),
+          m_ownThread(bThreaded ? 1 : 0),
+          m_queue([this](std::unique_ptr<TChunk>& pChunk) { Apply(*pChunk); }, m_ownThread, 1,
+                  kMaxInFlight) {
+        m_bThreaded = m_queue.GetThreadCount() > 0;
     }
     CChunkStage(const CChunkStage&) = delete;
     CChunkStage& operator=(const CChunkStage&) = delete;
@@ -58,14 +42,15 @@ class alignas(64) CChunkStage {
     }
     // True once applying a chunk has failed; the one filling them should stop.
     bool HasFailed() const { return m_bFailed.load(std::memory_order_relaxed); }
-    // Hands the last chunk over, waits until every chunk is applied, and rethrows the first
-    // error.
+    // Hands the last chunk over, waits until every chunk is applied, ends the stage's thread
+    // and rethrows the first error.
     void Finish() {
         Hand();
-        std::unique_lock<std::mutex> lock(m_mutex);
-        if (m_bThreaded) {
-            m_changed.wait(lock, [this] { return (m_waiting.empty() && !m_bBusy) || m_pError; });
+        while (!m_queue.IsEmpty()) {
+            TakeApplied();
         }
+        m_queue.EndThreads();
+        m_bThreaded = false;
         if (m_pError) {
             std::rethrow_exception(m_pError);
         }
@@ -73,13 +58,21 @@ class alignas(64) CChunkStage {
 
   private:
     static constexpr std::size_t kChunkBytes = 64 << 10;
-    static constexpr std::size_t kMaxWaiting = 8;
+    // Chunks handed over and not yet taken back (applied or waiting).
+    static constexpr std::size_t kMaxInFlight = 8;
 
-    void Fail(std::exception_ptr pError) {
-        if (!m_pError) {
-            m_pError = pError;
-            m_bFailed.store(true);
+    // On the stage's thread, or on the loop's without one. After a failure the chunks
+    // left are not applied.
+    void Apply(TChunk& chunk) {
+        if (!HasFailed()) {
+            try {
+                m_apply(chunk);
+            } catch (...) {
+                m_bFailed.store(true);
+                throw;
+            }
         }
+        chunk.Clear();
     }
 
     void Hand() {
@@ -87,76 +80,48 @@ class alignas(64) CChunkStage {
             return;
         }
         if (!m_bThreaded) {
-            if (!m_pError) {
-                try {
-                    m_apply(*m_pCurrent);
-                } catch (...) {
-                    Fail(std::current_exception());
+            // At once, here, as the queue would without threads, but without its cost for
+            // every message.
+            try {
+                Apply(*m_pCurrent);
+            } catch (...) {
+                if (!m_pError) {
+                    m_pError = std::current_exception();
                 }
+                m_pCurrent->Clear();
             }
-            m_pCurrent->Clear();
             return;
         }
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_waiting.size() < kMaxWaiting || m_pError; });
-        m_waiting.push_back(std::move(m_pCurrent));
-        if (!m_spare.empty()) {
-            m_pCurrent = std::move(m_spare.back());
-            m_spare.pop_back();
-        } else {
-            m_pCurrent = std::make_unique<TChunk>();
+        std::unique_ptr<TChunk> pNext;
+        if (m_queue.IsFull()) {
+            pNext = TakeApplied();
         }
-        lock.unlock();
-        m_changed.notify_all();
+        m_queue.Submit(std::move(m_pCurrent));
+        m_pCurrent = pNext ? std::move(pNext) : std::make_unique<TChunk>();
     }
 
-    void Run() {
-        for (;;) {
-            std::unique_ptr<TChunk> pChunk;
-            {
-                std::unique_lock<std::mutex> lock(m_mutex);
-                m_changed.wait(lock, [this] { return m_bEnd || !m_waiting.empty(); });
-                if (m_waiting.empty()) {
-                    return;
-                }
-                pChunk = std::move(m_waiting.front());
-                m_waiting.pop_front();
-                m_bBusy = true;
+    // The oldest chunk, applied and cleared for reuse; null when applying it failed.
+    std::unique_ptr<TChunk> TakeApplied() {
+        try {
+            return m_queue.TakeNext();
+        } catch (...) {
+            if (!m_pError) {
+                m_pError = std::current_exception();
             }
-            std::exception_ptr pError;
-            if (!HasFailed()) {
-                try {
-                    m_apply(*pChunk);
-                } catch (...) {
-                    pError = std::current_exception();
-                }
-            }
-            pChunk->Clear();
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                if (pError) {
-                    Fail(pError);
-                }
-                m_spare.push_back(std::move(pChunk));
-                m_bBusy = false;
-            }
-            m_changed.notify_all();
+            return nullptr;
         }
     }
 
     // The producer's members, then (on lines of their own) those the threads share.
     CApply m_apply;
-    bool m_bThreaded;
+    bool m_bThreaded = false;
     std::unique_ptr<TChunk> m_pCurrent;
-
-    alignas(64) std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<std::unique_ptr<TChunk>> m_waiting;
-    std::vector<std::unique_ptr<TChunk>> m_spare;
-    bool m_bBusy = false;
-    bool m_bEnd = false;
     std::exception_ptr m_pError;
-    std::thread m_thread;
+
+    // The thread the owner took for this stage, lent to the queue.
+    alignas(64) CThreadBudget m_ownThread;
     alignas(64) std::atomic<bool> m_bFailed{false};
+    // Last: its thread ends before the members it uses go.
+    alignas(64) COrderedWorkQueue<std::unique_ptr<TChunk>> m_queue;
     alignas(64) char m_endPadding = 0;
 };

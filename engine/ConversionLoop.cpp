@@ -16,8 +16,8 @@
 #include "engine/MessageBatch.h"
 #include "engine/OrderedParallelStage.h"
 #include "engine/ReferenceText.h"
-#include "engine/ThreadBudget.h"
 #include "platform/LittleEndian.h"
+#include "platform/ThreadBudget.h"
 
 namespace {
 // Logs from this size on are read ahead on a thread of their own.

@@ -3,94 +3,60 @@
 #include <cerrno>
 #include <cstdlib>
 #include <new>
-#include <system_error>
+
+#include "platform/ThreadBudget.h"
 
 namespace {
 
-constexpr std::size_t kMaxWaiting = 3;
+// Buffers handed over and not yet taken back: being written, waiting, or written.
+constexpr std::size_t kMaxInFlight = 4;
 
 }  // namespace
 
 CSpillWriter::CSpillWriter(std::string strFolder, CSpillFileLayer& files,
                            std::uint64_t nMemoryBound)
-    : m_strFolder(std::move(strFolder)), m_files(files), m_nMemoryBound(nMemoryBound) {
-    try {
-        m_thread = std::thread([this] { Run(); });
-        m_bThreaded = true;
-    } catch (const std::system_error&) {
-        m_bThreaded = false;
-    }
-}
+    : m_strFolder(std::move(strFolder)),
+      m_files(files),
+      m_nMemoryBound(nMemoryBound),
+      m_queue(
+          [this](std::string& buffer) {
+              Write(buffer);
+              buffer.clear();
+          },
+          CThreadBudget::ForProcess(), 1, kMaxInFlight) {}
 
 CSpillWriter::~CSpillWriter() {
-    if (m_bThreaded) {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_bStop = true;
-        }
-        m_changed.notify_all();
-        m_thread.join();
-    }
+    // What was handed over is still written, before the file goes.
+    m_queue.EndThreads();
     if (m_nFd >= 0) {
         m_files.Close(m_nFd);
     }
 }
 
 void CSpillWriter::Submit(std::string& buffer) {
-    if (!m_bThreaded) {
-        Write(buffer);
-        buffer.clear();
-        return;
+    std::string spare;
+    if (m_queue.IsFull()) {
+        spare = m_queue.TakeNext();
     }
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_changed.wait(lock, [this] { return m_queue.size() < kMaxWaiting; });
-    m_queue.push_back(std::move(buffer));
-    if (!m_spare.empty()) {
-        buffer = std::move(m_spare.back());
-        m_spare.pop_back();
-    } else {
-        buffer = std::string();
+    m_queue.Submit(std::move(buffer));
+    if (m_queue.GetThreadCount() == 0) {
+        spare = m_queue.TakeNext();  // written as it was handed over
     }
+    // The memory of a written buffer is filled again.
+    buffer = std::move(spare);
     buffer.clear();
-    m_changed.notify_all();
 }
 
 std::uint64_t CSpillWriter::Finish(std::vector<std::string>& kept) {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_changed.wait(lock, [this] { return m_queue.empty() && !m_bBusy; });
+    while (!m_queue.IsEmpty()) {
+        m_queue.TakeNext();
+    }
+    m_queue.EndThreads();
     for (std::string& buffer : m_kept) {
         kept.push_back(std::move(buffer));
     }
     m_kept.clear();
     return m_nWritten;
-}
-
-void CSpillWriter::Run() {
-    for (;;) {
-        std::string buffer;
-        {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_changed.wait(lock, [this] { return m_bStop || !m_queue.empty(); });
-            if (m_queue.empty()) {
-                return;
-            }
-            buffer = std::move(m_queue.front());
-            m_queue.pop_front();
-            m_bBusy = true;
-        }
-        Write(buffer);
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            buffer.clear();
-            try {
-                m_spare.push_back(std::move(buffer));
-            } catch (const std::bad_alloc&) {
-                // Only a buffer to reuse is lost: the next one is made anew.
-            }
-            m_bBusy = false;
-        }
-        m_changed.notify_all();
-    }
 }
 
 void CSpillWriter::Write(std::string& buffer) {
@@ -129,7 +95,6 @@ void CSpillWriter::Write(std::string& buffer) {
 void CSpillWriter::Keep(std::string& buffer) {
     try {
         m_files.Keep(buffer.size());
-        std::lock_guard<std::mutex> lock(m_mutex);
         m_kept.push_back(std::move(buffer));
         m_nKeptBytes.fetch_add(m_kept.back().size());
     } catch (const std::bad_alloc&) {

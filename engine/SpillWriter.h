@@ -6,20 +6,17 @@
 // there on are dropped and the writer says so: what it gives back is then the rows before
 // them, never rows with a gap.
 //
-// Without a thread of its own (none can be started) it writes on the thread that hands the
-// buffers over.
+// Its thread comes from the process's thread budget; without one (none left, or none can be
+// started) it writes on the thread that hands the buffers over.
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/SpillFileLayer.h"
+#include "platform/OrderedWorkQueue.h"
 
 class CSpillWriter {
   public:
@@ -38,22 +35,23 @@ class CSpillWriter {
     bool IsFull() const { return m_bLost.load() || m_nKeptBytes.load() >= m_nMemoryBound; }
     // True once rows were dropped for want of memory.
     bool HasLostRows() const { return m_bLost.load(); }
-    // Waits until every buffer handed over is written, kept or dropped. Returns the number of
-    // bytes in the file (the first bytes handed over) and moves the kept buffers, in order,
-    // to the end of kept.
+    // Waits until every buffer handed over is written, kept or dropped, and gives the thread
+    // back (buffers handed over later are written on the caller's thread). Returns the
+    // number of bytes in the file (the first bytes handed over) and moves the kept buffers,
+    // in order, to the end of kept.
     std::uint64_t Finish(std::vector<std::string>& kept);
     // The file, for reading back after Finish; -1 when there is none.
     int GetFd() const { return m_nFd; }
     CSpillFileLayer& GetFileLayer() const { return m_files; }
 
   private:
-    void Run();
     void Write(std::string& buffer);
     void Keep(std::string& buffer);
 
     std::string m_strFolder;
     CSpillFileLayer& m_files;
     const std::uint64_t m_nMemoryBound;
+    // The writer's: read by others only once the buffers handed over are taken back.
     int m_nFd = -1;
     bool m_bFailed = false;  // no more writes: keep everything from now on
     std::uint64_t m_nWritten = 0;
@@ -61,12 +59,6 @@ class CSpillWriter {
     std::atomic<std::uint64_t> m_nKeptBytes{0};
     std::atomic<bool> m_bLost{false};
 
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<std::string> m_queue;
-    std::vector<std::string> m_spare;
-    bool m_bBusy = false;
-    bool m_bStop = false;
-    bool m_bThreaded = false;
-    std::thread m_thread;
+    // Buffers to write, given back emptied; last: its thread ends before what it uses goes.
+    COrderedWorkQueue<std::string> m_queue;
 };

@@ -7,10 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <system_error>
 
-#include "platform/LittleEndian.h"
 #include "logfile/LogFormat.h"
+#include "platform/LittleEndian.h"
 
 static_assert(sizeof(off_t) >= 8, "log files of several GB need 64-bit file offsets");
 
@@ -190,16 +189,14 @@ void CLogFile::SetReadAhead(bool bOn) {
 void CLogFile::RequestReadAhead(std::uint64_t nFilePosition, std::vector<std::uint8_t> buffer) {
     std::uint64_t nLeft = m_nEndPosition > nFilePosition ? m_nEndPosition - nFilePosition : 0;
     if (nLeft == 0) {
+        // The end is read: the read-ahead's thread goes back to the process's budget (a
+        // later pass makes a new one).
+        m_pReadAhead.reset();
         return;
     }
     if (!m_pReadAhead) {
-        try {
-            m_pReadAhead = std::make_unique<CLogReadAhead>(m_nFd);
-        } catch (const std::system_error&) {
-            // No thread to read on: the blocks are read when they are needed.
-            m_bReadAhead = false;
-            return;
-        }
+        // Without a thread to read on, it reads each block as it is asked for.
+        m_pReadAhead = std::make_unique<CLogReadAhead>(m_nFd);
     }
     buffer.resize(kReadAheadRoom + kReadBufferSize);
     m_pReadAhead->Request(
@@ -231,6 +228,8 @@ bool CLogFile::FillFromReadAhead(std::size_t nNeeded, std::size_t nHave,
     m_nValid = kReadAheadRoom + static_cast<std::size_t>(nRead);
     if (static_cast<std::size_t>(nRead) == nAsked) {
         RequestReadAhead(nFilePosition + static_cast<std::uint64_t>(nRead), std::move(old));
+    } else {
+        m_pReadAhead.reset();  // the end of the file: nothing more to read ahead
     }
     // Served when it holds what is needed or the file has nothing more to give.
     return m_nValid - m_nNext >= nNeeded || static_cast<std::size_t>(nRead) < nAsked;

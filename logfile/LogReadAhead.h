@@ -1,22 +1,23 @@
 // Reads the next block of a log on a thread of its own while the records of the current one
-// are read, so that a pass over a whole log does not wait for the file.
+// are read, so that a pass over a whole log does not wait for the file. The thread comes from
+// the process's thread budget; without one (none left, or none can be started) each block is
+// read when it is asked for, on the asking thread.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
-#include <thread>
 #include <vector>
+
+#include "platform/OrderedWorkQueue.h"
 
 class CLogReadAhead {
   public:
     explicit CLogReadAhead(int nFd);
-    ~CLogReadAhead();
     CLogReadAhead(const CLogReadAhead&) = delete;
     CLogReadAhead& operator=(const CLogReadAhead&) = delete;
 
     // Starts reading nSize bytes at file offset nOffset into buffer, from buffer[nStart] on;
-    // the buffer is taken and given back by Take. At most one read is under way.
+    // the buffer is taken and given back by Take. At most one read is under way: a read
+    // asked for before the last one was taken replaces it.
     void Request(std::vector<std::uint8_t> buffer, std::size_t nStart, std::uint64_t nOffset,
                  std::size_t nSize);
     // Whether the read under way starts at nOffset.
@@ -28,22 +29,21 @@ class CLogReadAhead {
     std::vector<std::uint8_t> Take(long& nRead, int& nErrno);
 
   private:
-    void Run();
+    struct CRead {
+        std::vector<std::uint8_t> buffer;
+        std::size_t nStart = 0;
+        std::uint64_t nOffset = 0;
+        std::size_t nSize = 0;
+        long nRead = 0;
+        int nErrno = 0;
+    };
+    void Read(CRead& read) const;
 
     const int m_nFd;
-    // Written only while no read is under way; read by the thread while one is.
-    std::vector<std::uint8_t> m_buffer;
-    std::size_t m_nStart = 0;
+    // The read under way, as it was asked for.
     std::uint64_t m_nOffset = 0;
     std::size_t m_nSize = 0;
     bool m_bRequested = false;
-
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_bWork = false;  // a read is to be done
-    bool m_bDone = false;  // it is done
-    bool m_bStop = false;
-    long m_nRead = 0;
-    int m_nErrno = 0;
-    std::thread m_thread;
+    // Last: its thread ends before what it uses goes.
+    COrderedWorkQueue<CRead> m_reads;
 };

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/ThreadBudget.h"
+#include "platform/ThreadBudget.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/support/ConversionJobTestAccess.h"
 

@@ -10,6 +10,7 @@
 
 #include "engine/ConversionJob.h"
 #include "host/Viewer.h"
+#include "platform/ThreadBudget.h"
 #include "tools/convert/InterruptSignals.h"
 #include "tools/convert/RunOutput.h"
 #include "tools/convert/ToolMessages.h"
@@ -171,6 +172,10 @@ void CBatchConverter::Run(std::vector<CLogRun>& runs) {
             state.allEnded.notify_all();
         }
     };
+    // The jobs beyond the first take their extra workers from the process's thread budget,
+    // so that their helper threads share what is left (as many as --jobs asks run even when
+    // the budget has fewer).
+    CThreadLease extraWorkers(CThreadBudget::ForProcess(), nWorkers > 1 ? nWorkers - 1 : 0);
     std::vector<std::thread> workers;
     for (unsigned i = 0; i < nWorkers; ++i) {
         try {
@@ -184,6 +189,8 @@ void CBatchConverter::Run(std::vector<CLogRun>& runs) {
             break;
         }
     }
+    // Workers that could not be started give their threads back.
+    extraWorkers.KeepOnly(workers.size() > 1 ? static_cast<unsigned>(workers.size()) - 1 : 0);
     if (workers.empty() && nWorkers > 0) {
         // Not even one: the logs are converted one after the other on this thread.
         state.nWorkersLeft.store(1);

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/ThreadBudget.h"
+#include "platform/ThreadBudget.h"
 
 namespace {
 
@@ -24,6 +24,21 @@ TEST(ThreadBudget, LeasesTakeWhatIsLeftAndGiveItBack) {
         EXPECT_EQ(budget.GetAvailable(), 2u);
     }
     EXPECT_EQ(budget.GetAvailable(), 3u);
+}
+
+// A lease that could use only some of its threads gives the rest back at once, never more.
+TEST(ThreadBudget, ALeaseKeepsOnlyWhatItUses) {
+    CThreadBudget budget(4);
+    {
+        CThreadLease lease(budget, 3);
+        lease.KeepOnly(5);
+        EXPECT_EQ(lease.GetCount(), 3u);
+        EXPECT_EQ(budget.GetAvailable(), 1u);
+        lease.KeepOnly(1);
+        EXPECT_EQ(lease.GetCount(), 1u);
+        EXPECT_EQ(budget.GetAvailable(), 3u);
+    }
+    EXPECT_EQ(budget.GetAvailable(), 4u);
 }
 
 TEST(ThreadBudget, ThreadsTakingAtOnceNeverOverdraw) {

@@ -1,4 +1,4 @@
-#include "engine/ThreadBudget.h"
+#include "platform/ThreadBudget.h"
 
 #include <algorithm>
 

@@ -42,9 +42,13 @@ class CThreadLease {
 
     unsigned GetCount() const { return m_nThreads; }
     // Gives the threads back before the lease ends.
-    void Release() {
-        m_budget.Give(m_nThreads);
-        m_nThreads = 0;
+    void Release() { KeepOnly(0); }
+    // Gives back all but nKept of the threads (those that could not be started, say).
+    void KeepOnly(unsigned nKept) {
+        if (nKept < m_nThreads) {
+            m_budget.Give(m_nThreads - nKept);
+            m_nThreads = nKept;
+        }
     }
 
   private:
