@@ -280,9 +280,8 @@ class CConversionJob {
     // ---- Parts of the log converted on several workers (engine/RangePlacement.h) ----
 
     struct CRangeItem;
-    struct CRangeWorker;
     // Extracts and places one part, on a worker.
-    void ConvertRange(CRangeItem& item, CRangeWorker& worker);
+    void ConvertRange(CRangeItem& item);
     // Joins a converted part to the table, in order; throws what extracting the part threw
     // (after its rows before the failing message), or when the spool can take no more rows.
     void TakeRange(CRangeItem& item);

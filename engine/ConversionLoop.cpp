@@ -190,14 +190,10 @@ void CConversionJob::RunConversion() {
         CThreadBudget::ForProcess(),
         bLargeLog && m_bRangesAllowed && m_work.m_textRows.IsOn() ? kMaxRangeWorkers + 1 : 0);
     std::unique_ptr<COrderedParallelStage<CRangeItem>> pRanges;
-    std::vector<CRangeWorker> rangeWorkers(rangeThreads.GetCount());
     if (rangeThreads.GetCount() >= 3) {
         PublishColumns();
         pRanges = std::make_unique<COrderedParallelStage<CRangeItem>>(
-            rangeThreads.GetCount() - 1,
-            [this, &rangeWorkers](CRangeItem& item, unsigned nWorker) {
-                ConvertRange(item, rangeWorkers[nWorker]);
-            },
+            rangeThreads.GetCount() - 1, [this](CRangeItem& item) { ConvertRange(item); },
             [this](CRangeItem& item) { TakeRange(item); });
         if (!pRanges->IsRunning()) {
             pRanges.reset();
@@ -358,6 +354,8 @@ void CConversionJob::RunConversion() {
     } catch (...) {
         fail("an error that names no cause");
     }
+    // The stages are done: the body's formatters (and the next job) may have their threads.
+    stageThreads.Release();
     if (!bStoppedInExtraction.load()) {
         m_work.m_nProgressPosition.store(log.GetPosition(), std::memory_order_relaxed);
     }
@@ -372,8 +370,6 @@ void CConversionJob::RunConversion() {
         log.Close();
     }
     m_bLogOpen = 0;
-    // The stages are done: the next job may have their threads.
-    stageThreads.Release();
     if (nResult == CONVERT_ERRORS && strReason.empty()) {
         strReason = "the conversion ended with an error";
     }

@@ -13,14 +13,14 @@ void CConversionJob::PublishColumns() {
     }
 }
 
-void CConversionJob::ConvertRange(CRangeItem& item, CRangeWorker& worker) {
+void CConversionJob::ConvertRange(CRangeItem& item) {
     CRangeResult& result = item.result;
     result.nEndPosition = item.batch.GetEndPosition();
     {
         std::lock_guard<std::mutex> lock(m_work.m_publishedColumnsMutex);
-        if (worker.nColumnsVersion != m_work.m_nPublishedColumnsVersion) {
-            worker.nColumnsVersion = m_work.m_nPublishedColumnsVersion;
-            worker.rowTemplate.Build(m_work.m_publishedColumns, m_work.m_layout);
+        if (item.nColumnsVersion != m_work.m_nPublishedColumnsVersion) {
+            item.nColumnsVersion = m_work.m_nPublishedColumnsVersion;
+            item.rowTemplate.Build(m_work.m_publishedColumns, m_work.m_layout);
         }
     }
     try {
@@ -33,13 +33,13 @@ void CConversionJob::ConvertRange(CRangeItem& item, CRangeWorker& worker) {
         while (reader.Next(message, nKind)) {
             CMessageParams located;
             if (LocateParams(message, nKind, located)) {
-                ExtractMessage(message, nKind, located, result.events, worker.values, &functions);
+                ExtractMessage(message, nKind, located, result.events, item.values, &functions);
             }
         }
     } catch (...) {
         result.pError = std::current_exception();
     }
-    PlaceRange(m_work.m_layout, worker.rowTemplate, worker.nColumnsVersion, result);
+    PlaceRange(m_work.m_layout, item.rowTemplate, item.nColumnsVersion, result);
 }
 
 void CConversionJob::TakeRange(CRangeItem& item) {

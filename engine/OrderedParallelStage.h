@@ -1,8 +1,9 @@
 // A stage that works on items on several threads at once and hands the results on in the
-// order the items came: the caller fills the current item and submits it; any of the workers
-// runs the work on it; one taker thread takes the worked items in submission order. At most a
-// few items per worker are under way, so that memory stays bounded. A chunk type has Clear()
-// and IsEmpty().
+// order the items came: the caller fills the current item and submits it; the workers of an
+// ordered work queue (platform/OrderedWorkQueue.h) run the work on it; one taker thread takes
+// the worked items in submission order and hands them to the take function. At most two items
+// per worker are under way, so that memory stays bounded. An item type has Clear() and
+// IsEmpty().
 //
 // The work must not throw (it records its own failures in the item for the taker); an error
 // of the taker stops the stage: later items are not taken, and Finish rethrows it.
@@ -10,9 +11,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
-#include <cstdint>
-#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -21,31 +19,43 @@
 #include <thread>
 #include <vector>
 
+#include "platform/OrderedWorkQueue.h"
+#include "platform/ThreadBudget.h"
+
 template <typename TItem>
 class COrderedParallelStage {
   public:
-    using CWork = std::function<void(TItem&, unsigned nWorker)>;
+    using CWork = std::function<void(TItem&)>;
     using CTake = std::function<void(TItem&)>;
 
-    // Starts up to nWorkers workers and the taker; fewer when threads cannot be started
-    // (IsRunning tells whether at least one worker and the taker run).
+    // Runs the work on up to nWorkers threads and the taker on one more, all of them the
+    // caller's (taken from the process's budget); IsRunning tells whether at least one worker
+    // and the taker could be started.
     COrderedParallelStage(unsigned nWorkers, CWork work, CTake take)
-        : m_work(std::move(work)), m_take(std::move(take)), m_pCurrent(std::make_unique<TItem>()) {
+        : m_work(std::move(work)),
+          m_take(std::move(take)),
+          m_pCurrent(std::make_unique<TItem>()),
+          m_workerThreads(nWorkers),
+          m_queue(
+              [this](std::unique_ptr<TItem>& pItem) {
+                  if (pItem) {
+                      m_work(*pItem);
+                  }
+              },
+              m_workerThreads, nWorkers, 2 * std::max(1u, nWorkers)) {
+        if (m_queue.GetThreadCount() == 0) {
+            return;
+        }
         try {
             m_taker = std::thread([this] { RunTaker(); });
-            for (unsigned i = 0; i < nWorkers; ++i) {
-                m_workers.emplace_back([this, i] { RunWorker(i); });
-            }
         } catch (const std::system_error&) {
         }
-        m_nMaxQueued = 2 * std::max<std::size_t>(1, m_workers.size());
     }
-    ~COrderedParallelStage() { Stop(); }
+    ~COrderedParallelStage() { EndTaker(); }
     COrderedParallelStage(const COrderedParallelStage&) = delete;
     COrderedParallelStage& operator=(const COrderedParallelStage&) = delete;
 
-    bool IsRunning() const { return m_taker.joinable() && !m_workers.empty(); }
-    unsigned GetWorkerCount() const { return static_cast<unsigned>(m_workers.size()); }
+    bool IsRunning() const { return m_taker.joinable(); }
 
     // The item being filled.
     TItem& Current() { return *m_pCurrent; }
@@ -54,133 +64,84 @@ class COrderedParallelStage {
         if (m_pCurrent->IsEmpty()) {
             return;
         }
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_space.wait(lock, [this] { return m_queue.size() < m_nMaxQueued || m_pError; });
-        if (m_pError) {
+        if (HasFailed()) {
             // Nothing more is taken.
             m_pCurrent->Clear();
             return;
         }
-        m_queue.push_back({std::move(m_pCurrent), false});
+        m_queue.Submit(std::move(m_pCurrent));
+        std::lock_guard<std::mutex> lock(m_spareMutex);
         if (!m_spare.empty()) {
             m_pCurrent = std::move(m_spare.back());
             m_spare.pop_back();
         } else {
             m_pCurrent = std::make_unique<TItem>();
         }
-        lock.unlock();
-        m_workReady.notify_one();
     }
     // True once the taker has failed: the caller should stop submitting.
     bool HasFailed() const { return m_bFailed.load(std::memory_order_relaxed); }
-    // Submits the current item, waits until every item is taken, stops the threads and
+    // Submits the current item, waits until every item is taken, ends the threads and
     // rethrows the taker's error.
     void Finish() {
         Submit();
-        {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_space.wait(lock, [this] { return (m_queue.empty() && !m_bTaking) || m_pError; });
-        }
-        Stop();
+        EndTaker();
+        m_queue.EndThreads();
         if (m_pError) {
             std::rethrow_exception(m_pError);
         }
     }
 
   private:
-    struct CEntry {
-        std::unique_ptr<TItem> pItem;
-        bool bDone;
-    };
-
-    void Stop() {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_bStop = true;
-        }
-        m_workReady.notify_all();
-        m_done.notify_all();
-        m_space.notify_all();
-        for (std::thread& worker : m_workers) {
-            if (worker.joinable()) {
-                worker.join();
-            }
-        }
+    // The end of the items (an empty pointer), then the taker's end.
+    void EndTaker() {
         if (m_taker.joinable()) {
+            m_queue.Submit(nullptr);
             m_taker.join();
         }
     }
 
-    void RunWorker(unsigned nWorker) {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        for (;;) {
-            // Items are claimed in the order they came: the claimed ones are the queue's
-            // first m_nClaimed.
-            m_workReady.wait(lock, [this] { return m_bStop || m_nClaimed < m_queue.size(); });
-            if (m_bStop) {
-                return;
-            }
-            CEntry& entry = m_queue[m_nClaimed++];
-            TItem* pItem = entry.pItem.get();
-            lock.unlock();
-            m_work(*pItem, nWorker);
-            lock.lock();
-            // Entries stay where they are until taken, so the reference still names this one.
-            entry.bDone = true;
-            m_done.notify_one();
-        }
-    }
-
     void RunTaker() {
-        std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
-            m_done.wait(lock,
-                        [this] { return m_bStop || (!m_queue.empty() && m_queue.front().bDone); });
-            if (m_bStop) {
+            std::unique_ptr<TItem> pItem;
+            try {
+                pItem = m_queue.TakeNext();
+            } catch (...) {
+                Fail(std::current_exception());
+                continue;
+            }
+            if (!pItem) {
                 return;
             }
-            std::unique_ptr<TItem> pItem = std::move(m_queue.front().pItem);
-            m_queue.pop_front();
-            --m_nClaimed;
-            m_bTaking = true;
-            const bool bFailed = m_pError != nullptr;
-            lock.unlock();
-            m_space.notify_all();
-            std::exception_ptr pError;
-            if (!bFailed) {
+            if (!HasFailed()) {
                 try {
                     m_take(*pItem);
                 } catch (...) {
-                    pError = std::current_exception();
+                    Fail(std::current_exception());
                 }
             }
             pItem->Clear();
-            lock.lock();
-            if (pError && !m_pError) {
-                m_pError = pError;
-                m_bFailed.store(true, std::memory_order_relaxed);
-            }
-            m_bTaking = false;
+            std::lock_guard<std::mutex> lock(m_spareMutex);
             m_spare.push_back(std::move(pItem));
-            m_space.notify_all();
+        }
+    }
+
+    void Fail(std::exception_ptr pError) {
+        if (!m_pError) {
+            m_pError = pError;
+            m_bFailed.store(true);
         }
     }
 
     CWork m_work;
     CTake m_take;
     std::unique_ptr<TItem> m_pCurrent;
-    mutable std::mutex m_mutex;
-    std::condition_variable m_workReady;  // an item to work on, or the stop
-    std::condition_variable m_done;       // the first item is worked, or the stop
-    std::condition_variable m_space;      // an item was taken
-    std::deque<CEntry> m_queue;
-    std::size_t m_nClaimed = 0;
-    std::atomic<bool> m_bFailed{false};
+    std::mutex m_spareMutex;
     std::vector<std::unique_ptr<TItem>> m_spare;
-    std::size_t m_nMaxQueued = 3;
-    bool m_bTaking = false;
-    bool m_bStop = false;
+    // Written by the taker only; read by the caller after the taker has ended.
     std::exception_ptr m_pError;
+    std::atomic<bool> m_bFailed{false};
+    // The workers' threads, lent to the queue; the queue comes after what its work uses.
+    CThreadBudget m_workerThreads;
+    COrderedWorkQueue<std::unique_ptr<TItem>> m_queue;
     std::thread m_taker;
-    std::vector<std::thread> m_workers;
 };
