@@ -1,5 +1,7 @@
 #include "engine/RowFormatter.h"
 
+#include "engine/CsvFieldText.h"
+
 namespace {
 
 // Writes one field at p, which has room for 3 + 2 x the text's length, and returns the
@@ -9,22 +11,7 @@ inline char* PutField(char* p, std::string_view text, bool bFirst) {
         *p++ = ',';
     }
     *p++ = '"';
-    const char* pText = text.data();
-    const char* pEnd = pText + text.size();
-    for (; pText < pEnd; ++pText) {
-        const char c = *pText;
-        if (c == '"') {
-            *p++ = '"';
-            *p++ = '"';
-        } else if (c == '\n') {
-            *p++ = '\r';
-            *p++ = '\n';
-        } else if (c == '\0') {
-            break;
-        } else {
-            *p++ = c;
-        }
-    }
+    p = PutCsvFieldText(p, text.data(), text.size());
     *p++ = '"';
     return p;
 }

@@ -5,31 +5,12 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/CsvFieldText.h"
+
 namespace {
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-// Copies the text into a field's quotes: a double quote doubled, a line feed as CR LF, up to
-// its first zero byte.
-inline char* PutText(char* p, const char* pText, std::size_t nLength) {
-    const char* pEnd = pText + nLength;
-    for (; pText < pEnd; ++pText) {
-        const char c = *pText;
-        if (c == '"') {
-            *p++ = '"';
-            *p++ = '"';
-        } else if (c == '\n') {
-            *p++ = '\r';
-            *p++ = '\n';
-        } else if (c == '\0') {
-            break;
-        } else {
-            *p++ = c;
-        }
-    }
-    return p;
 }
 
 }  // namespace
@@ -142,7 +123,7 @@ char* CRowTemplate::Write(char* p) const {
         std::memcpy(p, pTemplate + nCopied, nOpen - nCopied);
         p += nOpen - nCopied;
         nCopied = nOpen;
-        p = PutText(p, field.pText, field.nLength);
+        p = PutCsvFieldText(p, field.pText, field.nLength);
     }
     std::memcpy(p, pTemplate + nCopied, m_template.size() - nCopied);
     return p + (m_template.size() - nCopied);
