@@ -234,8 +234,8 @@ class CConversionJob {
         return m_selectedParams[nParam]->m_bUseFunction && m_work.m_index.GetFunction(nParam);
     }
     // Calls the formatting functions of a located message's parameters, in order, and keeps
-    // their values in the batch.
-    void CallFunctionsForBatch(CMessageParams& located, CMessageBatch& batch);
+    // their values in the batch (values: the list they are given).
+    void CallFunctionsForBatch(CMessageParams& located, CMessageBatch& batch, CValueList& values);
     // Extracts the values of every selected parameter that the message carries, as events
     // for placement.
     void ExtractMessage(const CLogMessage& message, MessageKind nKind, CPlacementEvents& events);

@@ -189,6 +189,8 @@ void CConversionJob::RunConversion() {
     CThreadLease rangeThreads(
         CThreadBudget::ForProcess(),
         bLargeLog && m_bRangesAllowed && m_work.m_textRows.IsOn() ? kMaxRangeWorkers + 1 : 0);
+    // The formatting functions' turn outlives the parts.
+    CFunctionTurn functionTurn;
     std::unique_ptr<COrderedParallelStage<CRangeItem>> pRanges;
     if (rangeThreads.GetCount() >= 3) {
         PublishColumns();
@@ -202,12 +204,18 @@ void CConversionJob::RunConversion() {
     if (!pRanges) {
         rangeThreads.Release();
     }
-    // With parts converted by workers, the formatting functions are called here, as the
-    // records are read, so that they still run one at a time and in order.
-    bool bFunctionsInLoop = false;
+    // Parts whose messages may call formatting functions call them in turn.
+    bool bFunctions = false;
     for (std::size_t nParam = 0; pRanges && nParam < m_selectedParams.size(); ++nParam) {
-        bFunctionsInLoop = bFunctionsInLoop || CallsFunction(nParam);
+        bFunctions = bFunctions || CallsFunction(nParam);
     }
+    std::uint64_t nNextRange = 0;
+    auto numberRange = [&]() -> CRangeItem& {
+        CRangeItem& item = pRanges->Current();
+        item.nSequence = nNextRange;
+        item.pTurn = bFunctions ? &functionTurn : nullptr;
+        return item;
+    };
     CThreadLease stageThreads(CThreadBudget::ForProcess(), bLargeLog && !pRanges ? 2 : 0);
     const bool bThreaded = stageThreads.GetCount() >= 1;
     const bool bExtractionThreaded = stageThreads.GetCount() >= 2;
@@ -292,14 +300,13 @@ void CConversionJob::RunConversion() {
             if (pRanges) {
                 CMessageBatch& batch = pRanges->Current().batch;
                 if (nKind != MSG_KIND_UNKNOWN) {
-                    if (bFunctionsInLoop) {
-                        CallFunctionsForBatch(located, batch);
-                    }
                     batch.Add(message, nKind);
                 }
                 batch.Cover(nPosition, log.GetPosition());
                 if (batch.GetByteCount() >= kRangeBytes ||
                     batch.GetMessageCount() * m_work.m_layout.GetCellCount() >= kRangeCells) {
+                    numberRange();
+                    ++nNextRange;
                     pRanges->Submit();
                 }
             } else if (bExtractInLoop) {
@@ -328,6 +335,9 @@ void CConversionJob::RunConversion() {
     // inside a formatting function, ends the job with errors after its earlier values).
     if (pRanges) {
         try {
+            if (!numberRange().IsEmpty()) {
+                ++nNextRange;
+            }
             pRanges->Finish();
         } catch (const std::exception& error) {
             fail(error.what());
@@ -336,6 +346,9 @@ void CConversionJob::RunConversion() {
         }
         pRanges.reset();
         rangeThreads.Release();
+        if (functionTurn.WasStopped() && nResult == CONVERT_OK) {
+            nResult = CONVERT_STOPPED;
+        }
     }
     try {
         extraction.Finish();

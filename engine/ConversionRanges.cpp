@@ -23,21 +23,56 @@ void CConversionJob::ConvertRange(CRangeItem& item) {
             item.rowTemplate.Build(m_work.m_publishedColumns, m_work.m_layout);
         }
     }
+    // With formatting functions, the part first calls them in its turn; a stop request is
+    // tested before each message there, so that the rows are those of the messages whose
+    // functions were called before it. Without, every message read is converted (the loop
+    // tests the stop request before each record).
+    std::size_t nMessages = item.batch.GetMessageCount();
+    if (item.pTurn) {
+        nMessages = 0;
+        bool bCut = true;
+        bool bStopped = false;
+        if (item.pTurn->Wait(item.nSequence)) {
+            bCut = false;
+            try {
+                CMessageBatch::CReader reader(item.batch);
+                CLogMessage message;
+                MessageKind nKind = MSG_KIND_UNKNOWN;
+                while (reader.Next(message, nKind)) {
+                    if (m_stopEvent.IsSignalled()) {
+                        bCut = bStopped = true;
+                        break;
+                    }
+                    item.located.emplace_back();
+                    if (LocateParams(message, nKind, item.located.back())) {
+                        CallFunctionsForBatch(item.located.back(), item.batch, item.values);
+                    }
+                    ++nMessages;
+                }
+            } catch (...) {
+                result.pError = std::current_exception();
+                bCut = true;
+            }
+        }
+        item.pTurn->Pass(bCut, bStopped);
+    }
     try {
         CMessageBatch::CReader reader(item.batch);
         CFunctionValues functions(item.batch);
         CLogMessage message;
         MessageKind nKind = MSG_KIND_UNKNOWN;
-        // No stop request is tested here: the loop tests it before each record, and every
-        // message of the part was read (its formatting functions called) before one came.
-        while (reader.Next(message, nKind)) {
+        for (std::size_t i = 0; i < nMessages && reader.Next(message, nKind); ++i) {
             CMessageParams located;
-            if (LocateParams(message, nKind, located)) {
-                ExtractMessage(message, nKind, located, result.events, item.values, &functions);
+            CMessageParams& params = i < item.located.size() ? item.located[i] : located;
+            if (params.bLocated ? params.pCandidates != nullptr
+                                : LocateParams(message, nKind, params)) {
+                ExtractMessage(message, nKind, params, result.events, item.values, &functions);
             }
         }
     } catch (...) {
-        result.pError = std::current_exception();
+        if (!result.pError) {
+            result.pError = std::current_exception();
+        }
     }
     PlaceRange(m_work.m_layout, item.rowTemplate, item.nColumnsVersion, result);
 }

@@ -3,15 +3,62 @@
 // and the worker's memory for it).
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
 #include "engine/ConversionJob.h"
 #include "engine/MessageBatch.h"
 #include "engine/RangePlacement.h"
 #include "engine/RowTemplate.h"
 #include "engine/ValueList.h"
 
+// The formatting functions' turn: the parts call them one after the other, in the log's order
+// (part n once part n - 1 has), so that they are still called one at a time and in order. A
+// part cut short by a stop request or a failing function leaves nothing to the parts after it.
+class CFunctionTurn {
+  public:
+    // Waits until it is part nSequence's turn; false when an earlier part has cut the rest.
+    bool Wait(std::uint64_t nSequence) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this, nSequence] { return m_nTurn == nSequence; });
+        return !m_bCut;
+    }
+    // Ends the turn of the part that waited for it; bCut: the parts after it give nothing
+    // (bStopped: because of a stop request).
+    void Pass(bool bCut, bool bStopped) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_nTurn;
+            m_bCut = m_bCut || bCut;
+            m_bStopped = m_bStopped || bStopped;
+        }
+        m_changed.notify_all();
+    }
+    bool WasStopped() const {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_bStopped;
+    }
+
+  private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::uint64_t m_nTurn = 0;
+    bool m_bCut = false;
+    bool m_bStopped = false;
+};
+
 struct CConversionJob::CRangeItem {
     CMessageBatch batch;
     CRangeResult result;
+    // The part's place in the log's order, and the functions' turn (null when no selected
+    // parameter calls a formatting function).
+    std::uint64_t nSequence = 0;
+    CFunctionTurn* pTurn = nullptr;
+    // Where the messages' parameters lie, found while the functions were called.
+    std::vector<CMessageParams> located;
     // The worker's memory, kept with the part for the next one: the extracted values, and
     // the template of the column list the part's lines are written under.
     CValueList values;
@@ -20,6 +67,7 @@ struct CConversionJob::CRangeItem {
     void Clear() {
         batch.Clear();
         result.Clear();
+        located.clear();
     }
     bool IsEmpty() const { return batch.IsEmpty(); }
 };

@@ -224,17 +224,18 @@ void CConversionJob::ReadParamValues(const std::uint8_t* pPayload, std::int64_t 
     }
 }
 
-void CConversionJob::CallFunctionsForBatch(CMessageParams& located, CMessageBatch& batch) {
+void CConversionJob::CallFunctionsForBatch(CMessageParams& located, CMessageBatch& batch,
+                                           CValueList& values) {
     // The same parameters, in the same order, as extraction asks for them.
     if (!located.pCandidates || located.nPayloadLength < 0) {
         return;
     }
     for (std::uint32_t nParam : *located.pCandidates) {
         if (CallsFunction(nParam)) {
-            m_work.m_extractedValues.Clear();
+            values.Clear();
             ReadParamValues(located.pPayload, located.nPayloadLength, static_cast<int>(nParam),
-                            m_work.m_extractedValues);
-            batch.AddFunctionValues(m_work.m_extractedValues);
+                            values);
+            batch.AddFunctionValues(values);
         }
     }
 }
