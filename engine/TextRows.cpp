@@ -60,6 +60,7 @@ void CTextRows::Clear() {
     m_nRows = 0;
     m_columnNames.clear();
     m_nColumnLineOffset = 0;
+    m_bCanCutBack = false;
     m_nLinesOffset = 0;
     m_columnCounts.clear();
     m_mapsFromPrevious.clear();
@@ -83,8 +84,10 @@ void CTextRows::Start(Mode nMode, const std::vector<std::string>& columnNames,
     if (nMode == TEXT_ROWS_DIRECT) {
         // Where the column line goes is known once the header lines are out (and the file's
         // lock is held): a widening cuts the file back to there.
-        const std::int64_t nSize = output.IsRegularFile() ? output.FlushAndGetSize() : 0;
-        m_nColumnLineOffset = nSize < 0 ? 0 : static_cast<std::uint64_t>(nSize);
+        // When that is not known, nothing is ever cut back.
+        const std::int64_t nSize = output.IsRegularFile() ? output.FlushAndGetSize() : -1;
+        m_bCanCutBack = nSize >= 0;
+        m_nColumnLineOffset = m_bCanCutBack ? static_cast<std::uint64_t>(nSize) : 0;
         const std::string strLine = ColumnLine(columnNames);
         output.WriteRaw(strLine);
         m_nLinesOffset = m_nColumnLineOffset + strLine.size();
@@ -170,7 +173,7 @@ void CTextRows::Widen(const std::vector<std::string>& columnNames, const CExport
     CColumnMap map = MapColumns(m_columnNames, columnNames, layout);
     const std::size_t nOldColumns = m_columnNames.size();
     if (m_nMode == TEXT_ROWS_DIRECT) {
-        const std::int64_t nEnd = m_pOutput->FlushAndGetSize();
+        const std::int64_t nEnd = m_bCanCutBack ? m_pOutput->FlushAndGetSize() : -1;
         if (nEnd < 0 || static_cast<std::uint64_t>(nEnd) < m_nLinesOffset) {
             CannotRewrite(*m_pOutput);
         }

@@ -106,6 +106,7 @@ class CTextRows {
     std::vector<std::string> m_columnNames;
     // Direct: where the column line starts in the file, and where the lines after it start.
     std::uint64_t m_nColumnLineOffset = 0;
+    bool m_bCanCutBack = false;
     std::uint64_t m_nLinesOffset = 0;
     // Spooled: for each list so far its number of columns and the map from the one before
     // it (none for the first); the block being filled (its list's number, then lines) and
