@@ -213,8 +213,8 @@ class CConversionJob {
     // Each finds the next selected parameter after nPrevious (-1: from the first) that the
     // message carries, puts its values into the list and returns its position, or -1. The
     // calls for one message share one CMessageParams, empty before the first.
-    // A formatting function's values come from pFunctions when it is given (the loop has
-    // called the function already, see CMessageBatch), else from the function itself.
+    // A formatting function's values come from pFunctions when it is given (the function was
+    // called already, in its part's turn: see CMessageBatch), else from the function itself.
     using CFunctionValues = CMessageBatch::CFunctionValuesReader;
     int ExtractDiagValues(const CLogMessage& message, CMessageParams& located, CValueList& values,
                           int nPrevious, CFunctionValues* pFunctions = nullptr);

@@ -209,12 +209,15 @@ void CConversionJob::RunConversion() {
     for (std::size_t nParam = 0; pRanges && nParam < m_selectedParams.size(); ++nParam) {
         bFunctions = bFunctions || CallsFunction(nParam);
     }
+    // Hands the part being filled to the workers with its place in the log's order.
     std::uint64_t nNextRange = 0;
-    auto numberRange = [&]() -> CRangeItem& {
+    auto submitRange = [&] {
         CRangeItem& item = pRanges->Current();
-        item.nSequence = nNextRange;
-        item.pTurn = bFunctions ? &functionTurn : nullptr;
-        return item;
+        if (!item.IsEmpty()) {
+            item.nSequence = nNextRange++;
+            item.pTurn = bFunctions ? &functionTurn : nullptr;
+            pRanges->Submit();
+        }
     };
     CThreadLease stageThreads(CThreadBudget::ForProcess(), bLargeLog && !pRanges ? 2 : 0);
     const bool bThreaded = stageThreads.GetCount() >= 1;
@@ -305,9 +308,7 @@ void CConversionJob::RunConversion() {
                 batch.Cover(nPosition, log.GetPosition());
                 if (batch.GetByteCount() >= kRangeBytes ||
                     batch.GetMessageCount() * m_work.m_layout.GetCellCount() >= kRangeCells) {
-                    numberRange();
-                    ++nNextRange;
-                    pRanges->Submit();
+                    submitRange();
                 }
             } else if (bExtractInLoop) {
                 if (nKind != MSG_KIND_UNKNOWN) {
@@ -335,9 +336,7 @@ void CConversionJob::RunConversion() {
     // inside a formatting function, ends the job with errors after its earlier values).
     if (pRanges) {
         try {
-            if (!numberRange().IsEmpty()) {
-                ++nNextRange;
-            }
+            submitRange();
             pRanges->Finish();
         } catch (const std::exception& error) {
             fail(error.what());

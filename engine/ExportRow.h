@@ -61,6 +61,16 @@ class CExportRow {
             m_usedCells.push_back(nCell);
         }
     }
+    // The first free cell among those given (in order), marked used; null when none is free.
+    CExportCell* TakeFreeCell(const std::vector<std::uint32_t>& cells) {
+        for (std::uint32_t nCell : cells) {
+            if (m_cells[nCell].IsFree()) {
+                MarkUsed(nCell);
+                return &m_cells[nCell];
+            }
+        }
+        return nullptr;
+    }
     void SetValue(std::uint32_t nCell, std::string_view value) {
         MarkUsed(nCell);
         m_cells[nCell].m_strValue.assign(value.data(), value.size());

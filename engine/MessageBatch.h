@@ -3,8 +3,8 @@
 // the part of the log that the loop has read for them (which tells extraction how far the
 // conversion has got once they are done). When the batch is converted on a thread of a
 // stage that works on several batches at once, it also holds the values the formatting
-// functions gave for its messages: the loop calls them as it reads, so that they are still
-// called one at a time and in the log's order.
+// functions gave for its messages: the workers call them in turn, before they extract, so
+// that they are still called one at a time and in the log's order.
 #pragma once
 
 #include <algorithm>

@@ -32,16 +32,13 @@ bool SameLastCharacter(const std::string& a, const std::string& b) {
 
 CExportCell* CConversionJob::FindFreeCell(int nParam) {
     const std::vector<std::uint32_t>& cells = m_work.m_layout.GetParamCells(nParam);
-    for (std::uint32_t nCell : cells) {
-        if (m_pCurrentRow->m_cells[nCell].IsFree()) {
-            m_pCurrentRow->MarkUsed(nCell);
-            return &m_pCurrentRow->m_cells[nCell];
-        }
+    if (CExportCell* pCell = m_pCurrentRow->TakeFreeCell(cells)) {
+        return pCell;
     }
-    // Only the last row is ever current, so there is no later row to look in: start one.
+    // Only the last row is ever current, so there is no later row to look in: start one,
+    // whose cells are all free.
     AppendRow();
-    m_pCurrentRow->MarkUsed(cells.front());
-    return &m_pCurrentRow->m_cells[cells.front()];
+    return m_pCurrentRow->TakeFreeCell(cells);
 }
 
 void CConversionJob::PlaceValue(std::string_view value, int nParam) {

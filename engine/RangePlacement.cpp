@@ -20,17 +20,13 @@ CExportCell& FreeCell(const CExportRowLayout& layout, CRowTemplate& rowTemplate,
                       CRangeResult& result, std::uint32_t nParam) {
     CExportRow& row = result.lastRow;
     const std::vector<std::uint32_t>& cells = layout.GetParamCells(nParam);
-    for (std::uint32_t nCell : cells) {
-        if (row.m_cells[nCell].IsFree()) {
-            row.MarkUsed(nCell);
-            return row.m_cells[nCell];
-        }
+    if (CExportCell* pCell = row.TakeFreeCell(cells)) {
+        return *pCell;
     }
     rowTemplate.AppendRow(row, result.lines);
     ++result.nRows;
     row.Reset(layout.GetCellCount());
-    row.MarkUsed(cells.front());
-    return row.m_cells[cells.front()];
+    return *row.TakeFreeCell(cells);
 }
 
 }  // namespace
