@@ -1,12 +1,11 @@
 #include "tools/convert/SettingsListing.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <new>
 
 #include "platform/Archive.h"
 #include "wizard/model/ReferencePageModel.h"
+#include "wizard/settings/SettingsFile.h"
 #include "wizard/settings/SettingsFlows.h"
 
 namespace {
@@ -30,18 +29,14 @@ bool ReadSettingsContents(const std::string& strPath, CSettingsContents& content
                           std::string& strError) {
     contents = CSettingsContents();
     strError = std::string(kSettingsLoadErrorText) + ": " + strPath;
-    std::FILE* pFile = std::fopen(strPath.c_str(), "rb");
+    std::uint64_t nSize = 0;
+    std::FILE* pFile = OpenSettingsForReading(strPath, nSize);
     if (!pFile) {
-        return false;
-    }
-    struct stat status {};
-    if (::fstat(::fileno(pFile), &status) != 0 || !S_ISREG(status.st_mode)) {
-        std::fclose(pFile);
         return false;
     }
     bool bRead = false;
     try {
-        CArchive archive(pFile, CArchive::load, static_cast<std::uint64_t>(status.st_size));
+        CArchive archive(pFile, CArchive::load, nSize);
         ReadContents(archive, contents);
         bRead = true;
     } catch (const CArchiveError&) {

@@ -37,25 +37,35 @@ bool SaveSettings(const std::string& strPath, CWizardModel& wizard) {
     return bWritten && bClosed;
 }
 
-bool LoadSettings(const std::string& strPath, CWizardModel& wizard) {
+std::FILE* OpenSettingsForReading(const std::string& strPath, std::uint64_t& nSize) {
     std::string strError;
-    int nFd = OpenRegularFileForReading(strPath, strError);
+    const int nFd = OpenRegularFileForReading(strPath, strError);
     if (nFd < 0) {
-        return false;
+        return nullptr;
     }
     std::FILE* pFile = ::fdopen(nFd, "rb");
     if (!pFile) {
         ::close(nFd);
-        return false;
+        return nullptr;
     }
     struct stat status {};
-    if (::fstat(::fileno(pFile), &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (::fstat(::fileno(pFile), &status) != 0) {
         std::fclose(pFile);
+        return nullptr;
+    }
+    nSize = static_cast<std::uint64_t>(status.st_size);
+    return pFile;
+}
+
+bool LoadSettings(const std::string& strPath, CWizardModel& wizard) {
+    std::uint64_t nSize = 0;
+    std::FILE* pFile = OpenSettingsForReading(strPath, nSize);
+    if (!pFile) {
         return false;
     }
     bool bRead = false;
     {
-        CArchive archive(pFile, CArchive::load, static_cast<std::uint64_t>(status.st_size));
+        CArchive archive(pFile, CArchive::load, nSize);
         bRead = SerializePages(archive, wizard);
     }
     std::fclose(pFile);
