@@ -57,7 +57,9 @@ struct CConversionJob::CRangeItem {
     // parameter calls a formatting function).
     std::uint64_t nSequence = 0;
     CFunctionTurn* pTurn = nullptr;
-    // Where the messages' parameters lie, found while the functions were called.
+    // Where the messages' parameters lie, found while the functions were called. (The loop
+    // found them too, but a part does not carry them: that would make the reading thread,
+    // which sets the pace, copy more per message; the workers look them up side by side.)
     std::vector<CMessageParams> located;
     // The worker's memory, kept with the part for the next one: the extracted values, and
     // the template of the column list the part's lines are written under.
