@@ -282,6 +282,11 @@ class CConversionJob {
     struct CRangeItem;
     // Extracts and places one part, on a worker.
     void ConvertRange(CRangeItem& item);
+    // Finds the kind and the selected parameters of each record of the part.
+    void LocateRange(CRangeItem& item);
+    // Calls the formatting functions of the part's messages in the part's turn; returns how
+    // many of its messages are converted (fewer after a stop request or a failing function).
+    std::size_t CallRangeFunctions(CRangeItem& item);
     // Joins a converted part to the table, in order; throws what extracting the part threw
     // (after its rows before the failing message), or when the spool can take no more rows.
     void TakeRange(CRangeItem& item);

@@ -290,27 +290,33 @@ void CConversionJob::RunConversion() {
         }
         try {
             log.ReadMessage(message);
-            // Only messages that carry a selected parameter go on to extraction.
-            MessageKind nKind = MSG_KIND_UNKNOWN;
-            CMessageParams located;
-            if (message.m_pData && message.m_nDataLength > 0 && message.m_nRecordType == 1) {
-                nKind = ClassifyMessage(message);
-                if (nKind != MSG_KIND_UNKNOWN &&
-                    (!PassesLimits(message, nKind) || !LocateParams(message, nKind, located))) {
-                    nKind = MSG_KIND_UNKNOWN;
-                }
-            }
+            const bool bMessage =
+                message.m_pData && message.m_nDataLength > 0 && message.m_nRecordType == 1;
             if (pRanges) {
+                // The workers look the messages up: this thread, which sets the pace, only
+                // walks the records and copies the messages into the part.
                 CMessageBatch& batch = pRanges->Current().batch;
-                if (nKind != MSG_KIND_UNKNOWN) {
-                    batch.Add(message, nKind);
+                if (bMessage) {
+                    batch.Add(message, MSG_KIND_UNKNOWN);
                 }
                 batch.Cover(nPosition, log.GetPosition());
                 if (batch.GetByteCount() >= kRangeBytes ||
                     batch.GetMessageCount() * m_work.m_layout.GetCellCount() >= kRangeCells) {
                     submitRange();
                 }
-            } else if (bExtractInLoop) {
+                continue;
+            }
+            // Only messages that carry a selected parameter go on to extraction.
+            MessageKind nKind = MSG_KIND_UNKNOWN;
+            CMessageParams located;
+            if (bMessage) {
+                nKind = ClassifyMessage(message);
+                if (nKind != MSG_KIND_UNKNOWN &&
+                    (!PassesLimits(message, nKind) || !LocateParams(message, nKind, located))) {
+                    nKind = MSG_KIND_UNKNOWN;
+                }
+            }
+            if (bExtractInLoop) {
                 if (nKind != MSG_KIND_UNKNOWN) {
                     ExtractMessage(message, nKind, located, placement.Current());
                     placement.FlushIfFull();

@@ -13,6 +13,62 @@ void CConversionJob::PublishColumns() {
     }
 }
 
+void CConversionJob::LocateRange(CRangeItem& item) {
+    CMessageBatch::CReader reader(item.batch);
+    CLogMessage message;
+    MessageKind nKind = MSG_KIND_UNKNOWN;
+    while (reader.Next(message, nKind)) {
+        CRangeItem::CLocated& located = item.located.emplace_back();
+        nKind = ClassifyMessage(message);
+        if (nKind == MSG_KIND_UNKNOWN || !PassesLimits(message, nKind) ||
+            !LocateParams(message, nKind, located.params)) {
+            continue;
+        }
+        located.nKind = nKind;
+        if (item.pTurn && located.params.nPayloadLength >= 0) {
+            for (std::uint32_t nParam : *located.params.pCandidates) {
+                if (CallsFunction(nParam)) {
+                    item.functionMessages.push_back(
+                        static_cast<std::uint32_t>(item.located.size() - 1));
+                    break;
+                }
+            }
+        }
+    }
+}
+
+std::size_t CConversionJob::CallRangeFunctions(CRangeItem& item) {
+    // A stop request is tested before each message that calls a function: the part's rows
+    // are those of the messages before the first whose functions were not called. A part
+    // cut short leaves nothing to the parts after it.
+    std::size_t nMessages = 0;
+    bool bCut = true;
+    bool bStopped = false;
+    if (item.pTurn->Wait(item.nSequence)) {
+        // A part whose look-up failed ends the job: it cuts the rest.
+        bCut = item.result.pError != nullptr;
+        nMessages = item.located.size();
+        for (std::size_t i = 0; !bCut && i < item.functionMessages.size(); ++i) {
+            const std::uint32_t nMessage = item.functionMessages[i];
+            if (m_stopEvent.IsSignalled()) {
+                bCut = bStopped = true;
+                nMessages = nMessage;
+                break;
+            }
+            try {
+                CallFunctionsForBatch(item.located[nMessage].params, item.batch, item.values);
+            } catch (...) {
+                // The messages before it are converted; the error ends the job after them.
+                item.result.pError = std::current_exception();
+                bCut = true;
+                nMessages = nMessage;
+            }
+        }
+    }
+    item.pTurn->Pass(bCut, bStopped);
+    return nMessages;
+}
+
 void CConversionJob::ConvertRange(CRangeItem& item) {
     CRangeResult& result = item.result;
     result.nEndPosition = item.batch.GetEndPosition();
@@ -23,50 +79,25 @@ void CConversionJob::ConvertRange(CRangeItem& item) {
             item.rowTemplate.Build(m_work.m_publishedColumns, m_work.m_layout);
         }
     }
-    // With formatting functions, the part first calls them in its turn; a stop request is
-    // tested before each message there, so that the rows are those of the messages whose
-    // functions were called before it. Without, every message read is converted (the loop
-    // tests the stop request before each record).
-    std::size_t nMessages = item.batch.GetMessageCount();
-    if (item.pTurn) {
-        nMessages = 0;
-        bool bCut = true;
-        bool bStopped = false;
-        if (item.pTurn->Wait(item.nSequence)) {
-            bCut = false;
-            try {
-                CMessageBatch::CReader reader(item.batch);
-                CLogMessage message;
-                MessageKind nKind = MSG_KIND_UNKNOWN;
-                while (reader.Next(message, nKind)) {
-                    if (m_stopEvent.IsSignalled()) {
-                        bCut = bStopped = true;
-                        break;
-                    }
-                    item.located.emplace_back();
-                    if (LocateParams(message, nKind, item.located.back())) {
-                        CallFunctionsForBatch(item.located.back(), item.batch, item.values);
-                    }
-                    ++nMessages;
-                }
-            } catch (...) {
-                result.pError = std::current_exception();
-                bCut = true;
-            }
-        }
-        item.pTurn->Pass(bCut, bStopped);
+    // The messages are looked up side by side with the other parts; with formatting
+    // functions the part then calls them in its turn. Without, every message read is
+    // converted (the loop tests the stop request before each record).
+    try {
+        LocateRange(item);
+    } catch (...) {
+        result.pError = std::current_exception();
     }
+    const std::size_t nMessages = item.pTurn ? CallRangeFunctions(item) : item.located.size();
     try {
         CMessageBatch::CReader reader(item.batch);
         CFunctionValues functions(item.batch);
         CLogMessage message;
         MessageKind nKind = MSG_KIND_UNKNOWN;
         for (std::size_t i = 0; i < nMessages && reader.Next(message, nKind); ++i) {
-            CMessageParams located;
-            CMessageParams& params = i < item.located.size() ? item.located[i] : located;
-            if (params.bLocated ? params.pCandidates != nullptr
-                                : LocateParams(message, nKind, params)) {
-                ExtractMessage(message, nKind, params, result.events, item.values, &functions);
+            CRangeItem::CLocated& located = item.located[i];
+            if (located.nKind != MSG_KIND_UNKNOWN) {
+                ExtractMessage(message, located.nKind, located.params, result.events, item.values,
+                               &functions);
             }
         }
     } catch (...) {

@@ -3,6 +3,7 @@
 // and the worker's memory for it).
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -23,19 +24,22 @@ class CFunctionTurn {
     // Waits until it is part nSequence's turn; false when an earlier part has cut the rest.
     bool Wait(std::uint64_t nSequence) {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [this, nSequence] { return m_nTurn == nSequence; });
+        SlotOf(nSequence).wait(lock, [this, nSequence] { return m_nTurn == nSequence; });
         return !m_bCut;
     }
     // Ends the turn of the part that waited for it; bCut: the parts after it give nothing
     // (bStopped: because of a stop request).
     void Pass(bool bCut, bool bStopped) {
+        std::uint64_t nNext = 0;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            ++m_nTurn;
+            nNext = ++m_nTurn;
             m_bCut = m_bCut || bCut;
             m_bStopped = m_bStopped || bStopped;
         }
-        m_changed.notify_all();
+        // Only the next part's worker can go on; the others sleep on (a part waits on the
+        // condition of its number, shared only with parts far ahead of it).
+        SlotOf(nNext).notify_all();
     }
     bool WasStopped() const {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -43,8 +47,12 @@ class CFunctionTurn {
     }
 
   private:
+    std::condition_variable& SlotOf(std::uint64_t nSequence) {
+        return m_slots[nSequence % m_slots.size()];
+    }
+
     mutable std::mutex m_mutex;
-    std::condition_variable m_changed;
+    std::array<std::condition_variable, 32> m_slots;
     std::uint64_t m_nTurn = 0;
     bool m_bCut = false;
     bool m_bStopped = false;
@@ -57,10 +65,15 @@ struct CConversionJob::CRangeItem {
     // parameter calls a formatting function).
     std::uint64_t nSequence = 0;
     CFunctionTurn* pTurn = nullptr;
-    // Where the messages' parameters lie, found while the functions were called. (The loop
-    // found them too, but a part does not carry them: that would make the reading thread,
-    // which sets the pace, copy more per message; the workers look them up side by side.)
-    std::vector<CMessageParams> located;
+    // What the worker found in each of the part's records (the reading thread only copies
+    // them): the message's kind and where its selected parameters lie; and which of the
+    // records call a formatting function.
+    struct CLocated {
+        MessageKind nKind = MSG_KIND_UNKNOWN;
+        CMessageParams params;
+    };
+    std::vector<CLocated> located;
+    std::vector<std::uint32_t> functionMessages;
     // The worker's memory, kept with the part for the next one: the extracted values, and
     // the template of the column list the part's lines are written under.
     CValueList values;
@@ -70,6 +83,7 @@ struct CConversionJob::CRangeItem {
         batch.Clear();
         result.Clear();
         located.clear();
+        functionMessages.clear();
     }
     bool IsEmpty() const { return batch.IsEmpty(); }
 };

@@ -1,10 +1,11 @@
-// Messages that the loop has read and found worth extracting (their kind known, within the
-// limits), copied out of the log's buffer so that extraction can run on another thread, and
-// the part of the log that the loop has read for them (which tells extraction how far the
-// conversion has got once they are done). When the batch is converted on a thread of a
-// stage that works on several batches at once, it also holds the values the formatting
-// functions gave for its messages: the workers call them in turn, before they extract, so
-// that they are still called one at a time and in the log's order.
+// Messages copied out of the log's buffer so that they can be converted on another thread,
+// and the part of the log that the loop has read for them (which tells how far the
+// conversion has got once they are done). The pipeline's batches hold only the messages the
+// loop found worth extracting, with their kind; the parts that workers convert hold every
+// message record read, of unknown kind, and the worker looks them up. When the batch is a
+// part, it also holds the values the formatting functions gave for its messages: the
+// workers call them in turn, before they extract, so that they are still called one at a
+// time and in the log's order.
 #pragma once
 
 #include <algorithm>

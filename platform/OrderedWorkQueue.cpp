@@ -37,7 +37,7 @@ COrderedWorkThreads::~COrderedWorkThreads() {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_bDropping = true;
     }
-    m_changed.notify_all();
+    m_workHandedOver.notify_all();
     JoinAll();
 }
 
@@ -53,7 +53,7 @@ std::size_t COrderedWorkThreads::GetInFlight() const {
 
 std::size_t COrderedWorkThreads::ReserveSlot() {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_changed.wait(lock, [this] { return m_nSubmitted - m_nTaken < m_nMaxInFlight; });
+    m_slotFreed.wait(lock, [this] { return m_nSubmitted - m_nTaken < m_nMaxInFlight; });
     return m_nSubmitted % m_nMaxInFlight;
 }
 
@@ -64,7 +64,7 @@ void COrderedWorkThreads::Publish() {
     ++m_nSubmitted;
     if (m_nThreads > 0) {
         lock.unlock();
-        m_changed.notify_all();
+        m_workHandedOver.notify_one();
         return;
     }
     // No threads: the item runs here, now.
@@ -74,13 +74,14 @@ void COrderedWorkThreads::Publish() {
     lock.lock();
     m_done[nSlot] = 1;
     lock.unlock();
-    m_changed.notify_all();
+    m_oldestDone.notify_one();
 }
 
 std::size_t COrderedWorkThreads::WaitForOldest() {
     std::unique_lock<std::mutex> lock(m_mutex);
     const std::size_t nSlot = m_nTaken % m_nMaxInFlight;
-    m_changed.wait(lock, [this, nSlot] { return m_nTaken < m_nSubmitted && m_done[nSlot] != 0; });
+    m_oldestDone.wait(lock,
+                      [this, nSlot] { return m_nTaken < m_nSubmitted && m_done[nSlot] != 0; });
     return nSlot;
 }
 
@@ -90,7 +91,7 @@ void COrderedWorkThreads::ReleaseOldest() {
         m_done[m_nTaken % m_nMaxInFlight] = 0;
         ++m_nTaken;
     }
-    m_changed.notify_all();
+    m_slotFreed.notify_one();
 }
 
 void COrderedWorkThreads::EndThreads() {
@@ -98,7 +99,7 @@ void COrderedWorkThreads::EndThreads() {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_bEnding = true;
     }
-    m_changed.notify_all();
+    m_workHandedOver.notify_all();
     JoinAll();
     std::lock_guard<std::mutex> lock(m_mutex);
     m_bEnding = false;
@@ -120,8 +121,8 @@ void COrderedWorkThreads::JoinAll() {
 void COrderedWorkThreads::Work() {
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-        m_changed.wait(lock,
-                       [this] { return m_bDropping || m_bEnding || m_nStarted < m_nSubmitted; });
+        m_workHandedOver.wait(
+            lock, [this] { return m_bDropping || m_bEnding || m_nStarted < m_nSubmitted; });
         if (m_bDropping || m_nStarted == m_nSubmitted) {
             return;
         }
@@ -131,6 +132,9 @@ void COrderedWorkThreads::Work() {
         m_run(nSlot);
         lock.lock();
         m_done[nSlot] = 1;
-        m_changed.notify_all();
+        // Only the oldest item's end lets the taker go on.
+        if (nSlot == m_nTaken % m_nMaxInFlight && m_nTaken < m_nSubmitted) {
+            m_oldestDone.notify_one();
+        }
     }
 }

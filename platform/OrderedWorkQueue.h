@@ -67,9 +67,14 @@ class COrderedWorkThreads {
     const std::size_t m_nMaxInFlight;
     const CRun m_run;
 
+    // Each kind of waiter has a condition of its own, and each change wakes only the thread
+    // that can go on because of it: waking threads that only go back to sleep costs more
+    // than the items' hand-over itself (on virtual machines above all).
     mutable std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::vector<char> m_done;  // per slot: its item has run
+    std::condition_variable m_workHandedOver;  // the threads wait for an item to run
+    std::condition_variable m_oldestDone;      // the taker waits for the oldest item to run
+    std::condition_variable m_slotFreed;       // the submitter waits for a free slot
+    std::vector<char> m_done;                  // per slot: its item has run
     std::size_t m_nSubmitted = 0;
     std::size_t m_nStarted = 0;
     std::size_t m_nTaken = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/ConversionJob.h"
+#include "platform/ThreadBudget.h"
 #include "tests/support/TempDir.h"
 
 using CBytes = std::vector<std::uint8_t>;
@@ -18,6 +19,19 @@ extern const char* const kSampleDictionary;
 // An application folder in a temporary folder: DB/MessageDictionary.txt,
 // "Data Converter Files/", and optionally the sample formatter library. It is the process's
 // application folder while it exists.
+// More threads in the process's budget while it lives, so that workers on parts of the log
+// can be had on a machine of few cores too.
+class CLargerBudget {
+  public:
+    CLargerBudget() { CThreadBudget::ForProcess().Give(kThreads); }
+    ~CLargerBudget() { CThreadBudget::ForProcess().Take(kThreads); }
+    CLargerBudget(const CLargerBudget&) = delete;
+    CLargerBudget& operator=(const CLargerBudget&) = delete;
+
+  private:
+    static constexpr unsigned kThreads = 9;
+};
+
 class CEngineApp {
   public:
     explicit CEngineApp(const std::string& strDictionary = kSampleDictionary,

@@ -251,21 +251,29 @@ TEST(Extraction, FormattingFunctions) {
 }
 
 TEST(Extraction, FormatterThatThrowsEndsTheJobWithErrorsKeepingRows) {
-    CEngineApp app;
-    std::filesystem::copy_file(OSTRELL_TEST_FORMATTERS, app.File("DB/TestFormatters.dll"));
-    WriteLog(app.File("test.qlg"), {Message(1, DiagMessage(kServing1, kServing2, Bytes({1, 0}))),
-                                    Message(2, DiagMessage(kServing1, kNeighbour2, Bytes({1, 0}))),
-                                    Message(3, DiagMessage(kServing1, kServing2, Bytes({3, 0})))});
-    CConversionJob job(nullptr);
-    job.m_selectedParams = Params(Param(kServing, MSG_KIND_DIAG, "Pci", 0, 2),
-                                  Param("L1__MEAS__NEIGHBOUR_CELL_IND", MSG_KIND_DIAG, "Boom", -1,
-                                        -1, "Throws", "TestFormatters"));
-    job.SetOutputPath(app.File("out.csv"));
-    CViewer viewer;
-    EXPECT_EQ(RunJob(job, viewer, app.File("test.qlg")), CONVERT_ERRORS);
-    EXPECT_EQ(CsvBody(ReadFileBytes(app.File("out.csv"))),
-              (std::vector<std::string>{R"("Message Index","Pci","Boom")", R"("","","")",
-                                        R"("1","1","")"}));
+    // On the loop's thread, and in a part of the log on a worker (which calls the functions
+    // in its turn before it extracts the part's messages).
+    CLargerBudget budget;
+    for (bool bOnWorkers : {false, true}) {
+        SCOPED_TRACE(bOnWorkers ? "on workers" : "on the loop's thread");
+        CEngineApp app;
+        std::filesystem::copy_file(OSTRELL_TEST_FORMATTERS, app.File("DB/TestFormatters.dll"));
+        WriteLog(app.File("test.qlg"),
+                 {Message(1, DiagMessage(kServing1, kServing2, Bytes({1, 0}))),
+                  Message(2, DiagMessage(kServing1, kNeighbour2, Bytes({1, 0}))),
+                  Message(3, DiagMessage(kServing1, kServing2, Bytes({3, 0})))});
+        CConversionJob job(nullptr);
+        job.SetPlacementThreadFromBytes(bOnWorkers ? 0 : ~std::uint64_t{0});
+        job.m_selectedParams = Params(Param(kServing, MSG_KIND_DIAG, "Pci", 0, 2),
+                                      Param("L1__MEAS__NEIGHBOUR_CELL_IND", MSG_KIND_DIAG, "Boom",
+                                            -1, -1, "Throws", "TestFormatters"));
+        job.SetOutputPath(app.File("out.csv"));
+        CViewer viewer;
+        EXPECT_EQ(RunJob(job, viewer, app.File("test.qlg")), CONVERT_ERRORS);
+        EXPECT_EQ(CsvBody(ReadFileBytes(app.File("out.csv"))),
+                  (std::vector<std::string>{R"("Message Index","Pci","Boom")", R"("","","")",
+                                            R"("1","1","")"}));
+    }
 }
 
 TEST(Extraction, LimitsAndReferenceTexts) {

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/ThreadBudget.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/support/ConversionJobTestAccess.h"
 
@@ -29,17 +28,6 @@ CExportParamList SampleParams() {
 }
 
 enum ConvertOn { ON_LOOP_THREAD, ON_PIPELINE, ON_WORKERS, ON_PIPELINE_ENCODED };
-
-// More threads in the process's budget while it lives, so that workers on parts of the log
-// can be had on a machine of few cores too.
-class CLargerBudget {
-  public:
-    CLargerBudget() { CThreadBudget::ForProcess().Give(kThreads); }
-    ~CLargerBudget() { CThreadBudget::ForProcess().Take(kThreads); }
-
-  private:
-    static constexpr unsigned kThreads = 9;
-};
 
 std::string Convert(CEngineApp& app, const std::string& strLog, std::int32_t nReferenceKind,
                     ConvertOn nOn, bool bLimits = false) {
