@@ -116,7 +116,7 @@ class CConversionJob {
     void StartConversion();
     // Asks a running worker to stop before its next record.
     bool RequestStop();
-    // Blocks until no worker runs, polling every 100 milliseconds.
+    // Blocks until no worker runs (joins its thread).
     void WaitForWorker();
     // Blocks until the worker's thread has ended.
     void JoinWorker();

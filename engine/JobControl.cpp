@@ -1,7 +1,6 @@
 // Job control: starting a conversion of the host's current log (the log, the output: the CSV
 // file opened and checked unless the owner set a sink, the sink's start, the worker thread),
 // stop requests, and waiting for the worker.
-#include <chrono>
 #include <ctime>
 #include <exception>
 #include <string>
@@ -152,9 +151,9 @@ bool CConversionJob::RequestStop() {
 }
 
 void CConversionJob::WaitForWorker() {
-    while (m_pWorkerThread.load() != nullptr) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    // The worker's thread ends right after it has cleared the worker pointer, its last act:
+    // joining the thread waits for exactly that, woken when it ends, where waiting in steps
+    // of 100 ms would keep every caller up to 100 ms longer.
     JoinWorker();
 }
 

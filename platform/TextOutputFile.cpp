@@ -10,7 +10,9 @@
 
 namespace {
 constexpr std::size_t kBufferSize = 1 << 20;
-}
+// Text from this size on goes to the file as it is, not through the buffer.
+constexpr std::size_t kDirectBytes = 256 << 10;
+}  // namespace
 
 CTextOutputFile::~CTextOutputFile() {
     if (IsOpen()) {
@@ -49,6 +51,13 @@ void CTextOutputFile::Fail(const char* pWhat, int nErrno) {
 
 void CTextOutputFile::Append(const char* p, std::size_t n) {
     m_nBytesWritten += n;
+    if (n >= kDirectBytes) {
+        // Large texts (the lines of many rows at once) are not copied once more.
+        if (Flush()) {
+            WriteOut(p, n);
+        }
+        return;
+    }
     while (n > 0 && !m_bFailed) {
         if (m_nUsed == m_buffer.size() && !Flush()) {
             return;
@@ -112,12 +121,18 @@ bool CTextOutputFile::Flush() {
     if (!IsOpen()) {
         return !m_bFailed;
     }
-    if (m_nUsed > 0 && !m_bFailed && !m_bLockTaken) {
+    WriteOut(m_buffer.data(), m_nUsed);
+    m_nUsed = 0;
+    return !m_bFailed;
+}
+
+void CTextOutputFile::WriteOut(const char* p, std::size_t n) {
+    if (n > 0 && !m_bFailed && !m_bLockTaken) {
         LockForWriting();
     }
     std::size_t nDone = 0;
-    while (nDone < m_nUsed && !m_bFailed) {
-        ssize_t nWritten = ::write(m_nFd, m_buffer.data() + nDone, m_nUsed - nDone);
+    while (nDone < n && !m_bFailed) {
+        ssize_t nWritten = ::write(m_nFd, p + nDone, n - nDone);
         if (nWritten < 0) {
             if (errno == EINTR) {
                 continue;
@@ -129,8 +144,6 @@ bool CTextOutputFile::Flush() {
             nDone += static_cast<std::size_t>(nWritten);
         }
     }
-    m_nUsed = 0;
-    return !m_bFailed;
 }
 
 bool CTextOutputFile::IsRegularFile() const {

@@ -66,6 +66,8 @@ class CTextOutputFile {
   private:
     void Fail(const char* pWhat, int nErrno);
     void Append(const char* p, std::size_t n);
+    // Writes the bytes to the file (under the file's lock, taken before the first write).
+    void WriteOut(const char* p, std::size_t n);
     // Waits for the exclusive lock before the first write (once per Open).
     void LockForWriting();
 

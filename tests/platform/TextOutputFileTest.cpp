@@ -123,4 +123,31 @@ TEST(TextOutputFile, CutsBackToAnEarlierSizeAndAppendsAfterIt) {
     device.Close();
 }
 
+TEST(TextOutputFile, LargeTextsGoStraightToTheFileInTheirPlace) {
+    // Texts from a few hundred KiB on pass the buffer by: what was buffered before them goes
+    // first, and a full disk fails them as it fails buffered text.
+    CTempDir dir;
+    const std::string strPath = dir.File("out.csv");
+    const std::string large1(300 << 10, 'a');
+    const std::string large2((1 << 20) + 7, 'b');
+    CTextOutputFile file;
+    ASSERT_TRUE(file.Open(strPath));
+    file.WriteRaw("small 1\r\n");
+    file.WriteRaw(large1);
+    file.WriteString("small 2\n");
+    file.WriteRaw(large2);
+    file.WriteRaw("end\r\n");
+    EXPECT_EQ(file.GetBytesWritten(), 9 + large1.size() + 9 + large2.size() + 5);
+    EXPECT_TRUE(file.Close());
+    EXPECT_EQ(ReadFileBytes(strPath), "small 1\r\n" + large1 + "small 2\r\n" + large2 + "end\r\n");
+
+    CTextOutputFile full;
+    ASSERT_TRUE(full.Open("/dev/full"));
+    full.WriteRaw("small\r\n");
+    full.WriteRaw(large1);
+    EXPECT_TRUE(full.HasFailed());
+    EXPECT_EQ(full.GetErrorText(), "cannot write /dev/full: No space left on device");
+    EXPECT_FALSE(full.Close());
+}
+
 }  // namespace
