@@ -293,15 +293,14 @@ void CConversionJob::RunConversion() {
             const bool bMessage =
                 message.m_pData && message.m_nDataLength > 0 && message.m_nRecordType == 1;
             if (pRanges) {
-                // The workers look the messages up: this thread, which sets the pace, only
-                // walks the records and copies the messages into the part.
-                CMessageBatch& batch = pRanges->Current().batch;
-                if (bMessage) {
-                    batch.Add(message, MSG_KIND_UNKNOWN);
-                }
-                batch.Cover(nPosition, log.GetPosition());
-                if (batch.GetByteCount() >= kRangeBytes ||
-                    batch.GetMessageCount() * m_work.m_layout.GetCellCount() >= kRangeCells) {
+                // The workers look the messages up where the log file read them: this thread,
+                // which sets the pace, only walks the records.
+                CRangeItem& item = pRanges->Current();
+                item.records.AddLastRecord(log, message);
+                item.batch.Cover(nPosition, log.GetPosition());
+                if (item.batch.GetByteCount() >= kRangeBytes ||
+                    item.records.GetMessageCount() * m_work.m_layout.GetCellCount() >=
+                        kRangeCells) {
                     submitRange();
                 }
                 continue;

@@ -14,12 +14,11 @@ void CConversionJob::PublishColumns() {
 }
 
 void CConversionJob::LocateRange(CRangeItem& item) {
-    CMessageBatch::CReader reader(item.batch);
+    CLogRecordRuns::CReader reader(item.records);
     CLogMessage message;
-    MessageKind nKind = MSG_KIND_UNKNOWN;
-    while (reader.Next(message, nKind)) {
+    while (reader.Next(message)) {
         CRangeItem::CLocated& located = item.located.emplace_back();
-        nKind = ClassifyMessage(message);
+        const MessageKind nKind = ClassifyMessage(message);
         if (nKind == MSG_KIND_UNKNOWN || !PassesLimits(message, nKind) ||
             !LocateParams(message, nKind, located.params)) {
             continue;
@@ -89,11 +88,10 @@ void CConversionJob::ConvertRange(CRangeItem& item) {
     }
     const std::size_t nMessages = item.pTurn ? CallRangeFunctions(item) : item.located.size();
     try {
-        CMessageBatch::CReader reader(item.batch);
+        CLogRecordRuns::CReader reader(item.records);
         CFunctionValues functions(item.batch);
         CLogMessage message;
-        MessageKind nKind = MSG_KIND_UNKNOWN;
-        for (std::size_t i = 0; i < nMessages && reader.Next(message, nKind); ++i) {
+        for (std::size_t i = 0; i < nMessages && reader.Next(message); ++i) {
             CRangeItem::CLocated& located = item.located[i];
             if (located.nKind != MSG_KIND_UNKNOWN) {
                 ExtractMessage(message, located.nKind, located.params, result.events, item.values,

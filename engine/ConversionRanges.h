@@ -15,6 +15,7 @@
 #include "engine/RangePlacement.h"
 #include "engine/RowTemplate.h"
 #include "engine/ValueList.h"
+#include "logfile/LogRecordRuns.h"
 
 // The formatting functions' turn: the parts call them one after the other, in the log's order
 // (part n once part n - 1 has), so that they are still called one at a time and in order. A
@@ -59,14 +60,17 @@ class CFunctionTurn {
 };
 
 struct CConversionJob::CRangeItem {
+    // The records read for the part, where the log file read them; the batch tells how far
+    // the log was read for them and keeps the formatting functions' values.
+    CLogRecordRuns records;
     CMessageBatch batch;
     CRangeResult result;
     // The part's place in the log's order, and the functions' turn (null when no selected
     // parameter calls a formatting function).
     std::uint64_t nSequence = 0;
     CFunctionTurn* pTurn = nullptr;
-    // What the worker found in each of the part's records (the reading thread only copies
-    // them): the message's kind and where its selected parameters lie; and which of the
+    // What the worker found in each of the part's messages (the reading thread only walks
+    // the records): the message's kind and where its selected parameters lie; and which of the
     // records call a formatting function.
     struct CLocated {
         MessageKind nKind = MSG_KIND_UNKNOWN;
@@ -80,6 +84,7 @@ struct CConversionJob::CRangeItem {
     CRowTemplate rowTemplate;
     std::uint64_t nColumnsVersion = ~std::uint64_t{0};
     void Clear() {
+        records.Clear();
         batch.Clear();
         result.Clear();
         located.clear();

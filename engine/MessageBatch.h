@@ -1,11 +1,11 @@
-// Messages copied out of the log's buffer so that they can be converted on another thread,
-// and the part of the log that the loop has read for them (which tells how far the
-// conversion has got once they are done). The pipeline's batches hold only the messages the
-// loop found worth extracting, with their kind; the parts that workers convert hold every
-// message record read, of unknown kind, and the worker looks them up. When the batch is a
-// part, it also holds the values the formatting functions gave for its messages: the
-// workers call them in turn, before they extract, so that they are still called one at a
-// time and in the log's order.
+// Messages that the loop has read and found worth extracting (their kind known, within the
+// limits), copied out of the log's buffer so that extraction can run on the pipeline's next
+// thread, and the part of the log that the loop has read for them (which tells extraction
+// how far the conversion has got once they are done). For a part of the log that workers
+// convert (whose records stay in the log file's blocks, see logfile/LogRecordRuns.h), the
+// batch holds no messages: it tells how far the log was read for the part, and keeps the
+// values the formatting functions gave for its messages: the workers call them in turn,
+// before they extract, so that they are still called one at a time and in the log's order.
 #pragma once
 
 #include <algorithm>

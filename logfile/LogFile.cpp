@@ -103,7 +103,7 @@ int CLogFile::Open(const std::string& strPath, int /*nReserved1*/, int /*nReserv
     m_nFd = nFd;
     m_nEndPosition = static_cast<std::uint64_t>(status.st_size);
     m_nPosition = kLogSignatureSize;
-    m_buffer.resize(kReadBufferSize);
+    UseBlock(m_pPool->Take(kReadBufferSize));
     m_nStart = 0;
     m_nNext = 0;
     m_nValid = 0;
@@ -123,7 +123,12 @@ void CLogFile::Close() {
     m_nStart = 0;
     m_nNext = 0;
     m_nValid = 0;
-    std::vector<std::uint8_t>().swap(m_buffer);
+    UseBlock(nullptr);
+}
+
+void CLogFile::UseBlock(CLogBlock pBlock) {
+    m_pBuffer = std::move(pBlock);
+    ++m_nBlockNumber;
 }
 
 std::string CLogFile::GetFileName() const {
@@ -171,6 +176,8 @@ std::uint64_t CLogFile::Seek(std::int64_t nOffset, LogSeekOrigin nOrigin) {
     if (nTarget >= nWindowStart && nTarget <= nWindowEnd) {
         m_nNext = m_nStart + static_cast<std::size_t>(nTarget - nWindowStart);
     } else {
+        // Records read from this block may be held: what is read next goes into another.
+        UseBlock(m_pPool->Take(kReadBufferSize));
         m_nStart = 0;
         m_nNext = 0;
         m_nValid = 0;
@@ -186,7 +193,7 @@ void CLogFile::SetReadAhead(bool bOn) {
     }
 }
 
-void CLogFile::RequestReadAhead(std::uint64_t nFilePosition, std::vector<std::uint8_t> buffer) {
+void CLogFile::RequestReadAhead(std::uint64_t nFilePosition) {
     std::uint64_t nLeft = m_nEndPosition > nFilePosition ? m_nEndPosition - nFilePosition : 0;
     if (nLeft == 0) {
         // The end is read: the read-ahead's thread goes back to the process's budget (a
@@ -198,9 +205,8 @@ void CLogFile::RequestReadAhead(std::uint64_t nFilePosition, std::vector<std::ui
         // Without a thread to read on, it reads each block as it is asked for.
         m_pReadAhead = std::make_unique<CLogReadAhead>(m_nFd);
     }
-    buffer.resize(kReadAheadRoom + kReadBufferSize);
     m_pReadAhead->Request(
-        std::move(buffer), kReadAheadRoom, nFilePosition,
+        m_pPool->Take(kReadAheadRoom + kReadBufferSize), kReadAheadRoom, nFilePosition,
         static_cast<std::size_t>(std::min<std::uint64_t>(kReadBufferSize, nLeft)));
 }
 
@@ -214,20 +220,20 @@ bool CLogFile::FillFromReadAhead(std::size_t nNeeded, std::size_t nHave,
     const std::size_t nAsked = m_pReadAhead->GetRequestedSize();
     long nRead = 0;
     int nErrno = 0;
-    std::vector<std::uint8_t> block = m_pReadAhead->Take(nRead, nErrno);
+    CLogBlock pBlock = m_pReadAhead->Take(nRead, nErrno);
     if (nRead < 0) {
         throw CLogReadError(
             RecordAt(m_nPosition) + "cannot read " + GetFileName() + ": " + std::strerror(nErrno),
             m_nPosition);
     }
-    std::memcpy(block.data() + kReadAheadRoom - nHave, m_buffer.data() + m_nNext, nHave);
-    std::vector<std::uint8_t> old = std::move(m_buffer);
-    m_buffer = std::move(block);
+    std::memcpy(pBlock->data() + kReadAheadRoom - nHave, m_pBuffer->data() + m_nNext, nHave);
+    // The block before goes back to the pool unless records in it are still held.
+    UseBlock(std::move(pBlock));
     m_nNext = kReadAheadRoom - nHave;
     m_nStart = m_nNext;  // what lies before it in the block is no file data
     m_nValid = kReadAheadRoom + static_cast<std::size_t>(nRead);
     if (static_cast<std::size_t>(nRead) == nAsked) {
-        RequestReadAhead(nFilePosition + static_cast<std::uint64_t>(nRead), std::move(old));
+        RequestReadAhead(nFilePosition + static_cast<std::uint64_t>(nRead));
     } else {
         m_pReadAhead.reset();  // the end of the file: nothing more to read ahead
     }
@@ -250,24 +256,25 @@ bool CLogFile::Fill(std::size_t nNeeded) {
         m_pReadAhead->Take(nDropped, nErrno);
     }
     nHave = m_nValid - m_nNext;
-    if (m_nNext > 0) {
-        std::memmove(m_buffer.data(), m_buffer.data() + m_nNext, nHave);
+    if (m_nNext > 0 || m_pBuffer->size() < nNeeded) {
+        // The records read from this block may be held: the unread rest moves to the start
+        // of another block rather than within this one.
+        CLogBlock pBlock = m_pPool->Take(std::max(kReadBufferSize, nNeeded));
+        std::memcpy(pBlock->data(), m_pBuffer->data() + m_nNext, nHave);
+        UseBlock(std::move(pBlock));
         m_nNext = 0;
         m_nValid = nHave;
     }
     m_nStart = 0;
-    if (m_buffer.size() < nNeeded) {
-        m_buffer.resize(nNeeded);
-    }
     // Never read past the end position: what lies beyond it is not part of the log.
     std::uint64_t nFilePosition = m_nPosition + nHave;
     std::uint64_t nLeft = m_nEndPosition > nFilePosition ? m_nEndPosition - nFilePosition : 0;
     std::size_t nWant =
-        static_cast<std::size_t>(std::min<std::uint64_t>(m_buffer.size() - m_nValid, nLeft));
+        static_cast<std::size_t>(std::min<std::uint64_t>(m_pBuffer->size() - m_nValid, nLeft));
     if (nHave + nWant < nNeeded) {
         return false;
     }
-    long nRead = ReadAt(m_nFd, m_buffer.data() + m_nValid, nWant, nFilePosition);
+    long nRead = ReadAt(m_nFd, m_pBuffer->data() + m_nValid, nWant, nFilePosition);
     if (nRead < 0) {
         throw CLogReadError(
             RecordAt(m_nPosition) + "cannot read " + GetFileName() + ": " + std::strerror(errno),
@@ -275,7 +282,7 @@ bool CLogFile::Fill(std::size_t nNeeded) {
     }
     m_nValid += static_cast<std::size_t>(nRead);
     if (m_bReadAhead && static_cast<std::size_t>(nRead) == nWant) {
-        RequestReadAhead(nFilePosition + static_cast<std::uint64_t>(nRead), {});
+        RequestReadAhead(nFilePosition + static_cast<std::uint64_t>(nRead));
     }
     return m_nValid - m_nNext >= nNeeded;
 }
@@ -298,7 +305,7 @@ void CLogFile::ReadMessage(CLogMessage& message) {
     if (m_nValid - m_nNext < kLogRecordHeaderSize && !Fill(kLogRecordHeaderSize)) {
         throw CLogReadError(RecordAt(nStart) + kShrunk, nStart);
     }
-    const std::uint8_t* pHeader = m_buffer.data() + m_nNext;
+    const std::uint8_t* pHeader = m_pBuffer->data() + m_nNext;
     const auto nRecordType = static_cast<std::int32_t>(LoadLe32(pHeader));
     const std::uint32_t nIndex = LoadLe32(pHeader + 4);
     const auto nFrameKind = static_cast<std::int32_t>(LoadLe32(pHeader + 8));
@@ -323,7 +330,7 @@ void CLogFile::ReadMessage(CLogMessage& message) {
     message.m_nIndex = nIndex;
     message.m_nFrameKind = nFrameKind;
     message.m_nDataLength = nDataLength;
-    message.m_pData = nData > 0 ? m_buffer.data() + m_nNext + kLogRecordHeaderSize : nullptr;
+    message.m_pData = nData > 0 ? m_pBuffer->data() + m_nNext + kLogRecordHeaderSize : nullptr;
     m_nNext += kLogRecordHeaderSize + nData;
     m_nPosition += kLogRecordHeaderSize + nData;
 }
@@ -335,7 +342,7 @@ void CLogFile::ReadLogInformation() {
         if (m_nEndPosition - m_nPosition < kLogRecordHeaderSize || !Fill(kLogRecordHeaderSize)) {
             return;
         }
-        const std::uint8_t* pHeader = m_buffer.data() + m_nNext;
+        const std::uint8_t* pHeader = m_pBuffer->data() + m_nNext;
         const auto nRecordType = static_cast<std::int32_t>(LoadLe32(pHeader));
         const auto nDataLength = static_cast<std::int32_t>(LoadLe32(pHeader + 12));
         if (nRecordType != LOG_RECORD_LOG_INFORMATION || nDataLength <= 0) {
@@ -346,7 +353,7 @@ void CLogFile::ReadLogInformation() {
             {static_cast<std::uint64_t>(nDataLength), kLogInformationMaxSize, nInFile}));
         Fill(kLogRecordHeaderSize + nSize);
         nSize = std::min(nSize, m_nValid - m_nNext - kLogRecordHeaderSize);
-        const std::uint8_t* pData = m_buffer.data() + m_nNext + kLogRecordHeaderSize;
+        const std::uint8_t* pData = m_pBuffer->data() + m_nNext + kLogRecordHeaderSize;
 
         std::size_t nAt = 0;
         auto readText = [&](std::string& strText) {

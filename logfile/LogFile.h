@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "logfile/LogBlockPool.h"
 #include "logfile/LogCreationTime.h"
 #include "logfile/LogMessage.h"
 #include "logfile/LogReadAhead.h"
@@ -59,21 +60,33 @@ class CLogFile {
     // failed read; the position then stays at the start of that record.
     void ReadMessage(CLogMessage& message);
 
+    // The block of memory the records read last lie in, for a holder that reads them later,
+    // on another thread too: the block keeps its bytes while it is held, since this file never
+    // changes a block's bytes before the next record to read, and reads on into other blocks.
+    // Its number changes whenever the records read next lie in another block; the offset is
+    // where the next record to read (the end of the last one read) lies in it.
+    const CLogBlock& GetBlock() const { return m_pBuffer; }
+    std::uint64_t GetBlockNumber() const { return m_nBlockNumber; }
+    std::size_t GetBlockOffset() const { return m_nNext; }
+
   private:
     bool Fill(std::size_t nNeeded);
     bool FillFromReadAhead(std::size_t nNeeded, std::size_t nHave, std::uint64_t nFilePosition);
-    void RequestReadAhead(std::uint64_t nFilePosition, std::vector<std::uint8_t> buffer);
+    void RequestReadAhead(std::uint64_t nFilePosition);
+    void UseBlock(CLogBlock pBlock);
     void ReadLogInformation();
 
     int m_nFd = -1;
     std::string m_strPath;
     std::string m_strError;
     std::uint64_t m_nEndPosition = 0;
-    std::uint64_t m_nPosition = 0;  // file position of m_buffer[m_nNext]
-    std::vector<std::uint8_t> m_buffer;
-    std::size_t m_nStart = 0;  // first byte of m_buffer that holds file data
-    std::size_t m_nNext = 0;   // first unread byte in m_buffer
-    std::size_t m_nValid = 0;  // bytes of m_buffer that hold file data
+    std::uint64_t m_nPosition = 0;  // file position of the buffer's byte m_nNext
+    std::shared_ptr<CLogBlockPool> m_pPool = std::make_shared<CLogBlockPool>();
+    CLogBlock m_pBuffer;
+    std::uint64_t m_nBlockNumber = 0;
+    std::size_t m_nStart = 0;  // first byte of the buffer that holds file data
+    std::size_t m_nNext = 0;   // first unread byte in the buffer
+    std::size_t m_nValid = 0;  // bytes of the buffer that hold file data
     std::string m_strHeaderText;
     std::string m_strUeVersion;
     CLogCreationTime m_creationTime;

@@ -8,15 +8,15 @@
 CLogReadAhead::CLogReadAhead(int nFd)
     : m_nFd(nFd), m_reads([this](CRead& read) { Read(read); }, CThreadBudget::ForProcess(), 1, 1) {}
 
-void CLogReadAhead::Request(std::vector<std::uint8_t> buffer, std::size_t nStart,
-                            std::uint64_t nOffset, std::size_t nSize) {
+void CLogReadAhead::Request(CLogBlock block, std::size_t nStart, std::uint64_t nOffset,
+                            std::size_t nSize) {
     if (m_bRequested) {
         long nRead = 0;
         int nErrno = 0;
         Take(nRead, nErrno);
     }
     CRead read;
-    read.buffer = std::move(buffer);
+    read.block = std::move(block);
     read.nStart = nStart;
     read.nOffset = nOffset;
     read.nSize = nSize;
@@ -26,16 +26,16 @@ void CLogReadAhead::Request(std::vector<std::uint8_t> buffer, std::size_t nStart
     m_bRequested = true;
 }
 
-std::vector<std::uint8_t> CLogReadAhead::Take(long& nRead, int& nErrno) {
+CLogBlock CLogReadAhead::Take(long& nRead, int& nErrno) {
     CRead read = m_reads.TakeNext();
     m_bRequested = false;
     nRead = read.nRead;
     nErrno = read.nErrno;
-    return std::move(read.buffer);
+    return std::move(read.block);
 }
 
 void CLogReadAhead::Read(CRead& read) const {
-    std::uint8_t* p = read.buffer.data() + read.nStart;
+    std::uint8_t* p = read.block->data() + read.nStart;
     std::size_t nDone = 0;
     long nResult = 0;
     int nErrno = 0;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "logfile/LogBlockPool.h"
 #include "platform/OrderedWorkQueue.h"
 
 class CLogReadAhead {
@@ -15,22 +16,21 @@ class CLogReadAhead {
     CLogReadAhead(const CLogReadAhead&) = delete;
     CLogReadAhead& operator=(const CLogReadAhead&) = delete;
 
-    // Starts reading nSize bytes at file offset nOffset into buffer, from buffer[nStart] on;
-    // the buffer is taken and given back by Take. At most one read is under way: a read
-    // asked for before the last one was taken replaces it.
-    void Request(std::vector<std::uint8_t> buffer, std::size_t nStart, std::uint64_t nOffset,
-                 std::size_t nSize);
+    // Starts reading nSize bytes at file offset nOffset into the block, from block[nStart] on;
+    // the block is held by nobody else and is given back by Take. At most one read is under
+    // way: a read asked for before the last one was taken replaces it.
+    void Request(CLogBlock block, std::size_t nStart, std::uint64_t nOffset, std::size_t nSize);
     // Whether the read under way starts at nOffset.
     bool IsReadingAt(std::uint64_t nOffset) const { return m_bRequested && m_nOffset == nOffset; }
     bool IsRequested() const { return m_bRequested; }
     std::size_t GetRequestedSize() const { return m_nSize; }
     // Waits for the read and gives its buffer back; nRead is the number of bytes read (fewer
     // than asked only at the end of the file), or -1 with the error in nErrno.
-    std::vector<std::uint8_t> Take(long& nRead, int& nErrno);
+    CLogBlock Take(long& nRead, int& nErrno);
 
   private:
     struct CRead {
-        std::vector<std::uint8_t> buffer;
+        CLogBlock block;
         std::size_t nStart = 0;
         std::uint64_t nOffset = 0;
         std::size_t nSize = 0;
