@@ -290,8 +290,6 @@ void CConversionJob::RunConversion() {
         }
         try {
             log.ReadMessage(message);
-            const bool bMessage =
-                message.m_pData && message.m_nDataLength > 0 && message.m_nRecordType == 1;
             if (pRanges) {
                 // The workers look the messages up where the log file read them: this thread,
                 // which sets the pace, only walks the records.
@@ -308,7 +306,7 @@ void CConversionJob::RunConversion() {
             // Only messages that carry a selected parameter go on to extraction.
             MessageKind nKind = MSG_KIND_UNKNOWN;
             CMessageParams located;
-            if (bMessage) {
+            if (message.m_pData && message.m_nDataLength > 0 && message.m_nRecordType == 1) {
                 nKind = ClassifyMessage(message);
                 if (nKind != MSG_KIND_UNKNOWN &&
                     (!PassesLimits(message, nKind) || !LocateParams(message, nKind, located))) {

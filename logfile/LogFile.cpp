@@ -305,11 +305,8 @@ void CLogFile::ReadMessage(CLogMessage& message) {
     if (m_nValid - m_nNext < kLogRecordHeaderSize && !Fill(kLogRecordHeaderSize)) {
         throw CLogReadError(RecordAt(nStart) + kShrunk, nStart);
     }
-    const std::uint8_t* pHeader = m_pBuffer->data() + m_nNext;
-    const auto nRecordType = static_cast<std::int32_t>(LoadLe32(pHeader));
-    const std::uint32_t nIndex = LoadLe32(pHeader + 4);
-    const auto nFrameKind = static_cast<std::int32_t>(LoadLe32(pHeader + 8));
-    const auto nDataLength = static_cast<std::int32_t>(LoadLe32(pHeader + 12));
+    const CLogMessage header = ParseRecordHeader(m_pBuffer->data() + m_nNext);
+    const std::int32_t nDataLength = header.m_nDataLength;
     if (nDataLength > kLogMaxDataLength) {
         throw CLogReadError(RecordAt(nStart) + "claims " + std::to_string(nDataLength) +
                                 " bytes of data, more than 16 MiB",
@@ -326,10 +323,7 @@ void CLogFile::ReadMessage(CLogMessage& message) {
         throw CLogReadError(RecordAt(nStart) + kShrunk, nStart);
     }
 
-    message.m_nRecordType = nRecordType;
-    message.m_nIndex = nIndex;
-    message.m_nFrameKind = nFrameKind;
-    message.m_nDataLength = nDataLength;
+    message = header;
     message.m_pData = nData > 0 ? m_pBuffer->data() + m_nNext + kLogRecordHeaderSize : nullptr;
     m_nNext += kLogRecordHeaderSize + nData;
     m_nPosition += kLogRecordHeaderSize + nData;
@@ -342,10 +336,9 @@ void CLogFile::ReadLogInformation() {
         if (m_nEndPosition - m_nPosition < kLogRecordHeaderSize || !Fill(kLogRecordHeaderSize)) {
             return;
         }
-        const std::uint8_t* pHeader = m_pBuffer->data() + m_nNext;
-        const auto nRecordType = static_cast<std::int32_t>(LoadLe32(pHeader));
-        const auto nDataLength = static_cast<std::int32_t>(LoadLe32(pHeader + 12));
-        if (nRecordType != LOG_RECORD_LOG_INFORMATION || nDataLength <= 0) {
+        const CLogMessage header = ParseRecordHeader(m_pBuffer->data() + m_nNext);
+        const std::int32_t nDataLength = header.m_nDataLength;
+        if (header.m_nRecordType != LOG_RECORD_LOG_INFORMATION || nDataLength <= 0) {
             return;
         }
         std::uint64_t nInFile = m_nEndPosition - m_nPosition - kLogRecordHeaderSize;

@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "logfile/LogMessage.h"
+#include "platform/LittleEndian.h"
+
 inline constexpr unsigned char kLogSignature[4] = {'Q', 'L', 'G', 0x01};
 inline constexpr std::size_t kLogSignatureSize = 4;
 inline constexpr std::size_t kLogRecordHeaderSize = 16;
@@ -20,3 +23,13 @@ enum LogFrameKind : std::int32_t {
     LOG_FRAME_DIAGNOSTIC = 1,
     LOG_FRAME_GKI_RECORD = 2,
 };
+
+// The fields of the record header at pHeader (16 bytes), as a message without its data.
+inline CLogMessage ParseRecordHeader(const std::uint8_t* pHeader) {
+    CLogMessage header;
+    header.m_nRecordType = static_cast<std::int32_t>(LoadLe32(pHeader));
+    header.m_nIndex = LoadLe32(pHeader + 4);
+    header.m_nFrameKind = static_cast<std::int32_t>(LoadLe32(pHeader + 8));
+    header.m_nDataLength = static_cast<std::int32_t>(LoadLe32(pHeader + 12));
+    return header;
+}

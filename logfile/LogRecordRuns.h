@@ -12,7 +12,6 @@
 #include "logfile/LogFile.h"
 #include "logfile/LogFormat.h"
 #include "logfile/LogMessage.h"
-#include "platform/LittleEndian.h"
 
 class CLogRecordRuns {
     // Records back to back in one block, from nBegin to nEnd.
@@ -64,20 +63,15 @@ class CLogRecordRuns {
                     continue;
                 }
                 const std::uint8_t* pHeader = m_p;
-                const auto nDataLength = static_cast<std::int32_t>(LoadLe32(pHeader + 12));
-                const std::size_t nData =
-                    nDataLength > 0 ? static_cast<std::size_t>(nDataLength) : 0;
-                m_p += kLogRecordHeaderSize + nData;
-                const auto nRecordType = static_cast<std::int32_t>(LoadLe32(pHeader));
-                if (!IsMessageWithData(nRecordType, nDataLength)) {
-                    continue;
+                message = ParseRecordHeader(pHeader);
+                m_p += kLogRecordHeaderSize;
+                if (message.m_nDataLength > 0) {
+                    m_p += static_cast<std::size_t>(message.m_nDataLength);
                 }
-                message.m_nRecordType = nRecordType;
-                message.m_nIndex = LoadLe32(pHeader + 4);
-                message.m_nFrameKind = static_cast<std::int32_t>(LoadLe32(pHeader + 8));
-                message.m_nDataLength = nDataLength;
-                message.m_pData = pHeader + kLogRecordHeaderSize;
-                return true;
+                if (IsMessageWithData(message.m_nRecordType, message.m_nDataLength)) {
+                    message.m_pData = pHeader + kLogRecordHeaderSize;
+                    return true;
+                }
             }
         }
 
