@@ -245,6 +245,16 @@ class CConversionJob {
                         CPlacementEvents& events);
     void ExtractMessage(const CLogMessage& message, MessageKind nKind, CMessageParams& located,
                         CPlacementEvents& events, CValueList& values, CFunctionValues* pFunctions);
+    // Extracts a located message's values and places them at once, with no events between
+    // (the loop's way when one thread does everything).
+    void ExtractAndPlaceMessage(const CLogMessage& message, MessageKind nKind,
+                                CMessageParams& located);
+    // Hands the values of each of the message's parameters that gives some, in order, to
+    // take(nParam, bStartsRow, nReference, referenceText, values).
+    template <typename TTake>
+    void ExtractMessageValues(const CLogMessage& message, MessageKind nKind,
+                              CMessageParams& located, CValueList& values,
+                              CFunctionValues* pFunctions, TTake&& take);
 
     // ---- Reference values (the worker) ----
 
@@ -276,6 +286,9 @@ class CConversionJob {
     // events from byte nBegin to nEnd, or all of them).
     void ApplyPlacements(const CPlacementEvents& events);
     void ApplyPlacements(const CPlacementEvents& events, std::size_t nBegin, std::size_t nEnd);
+    // Places one parameter's values as an event would (see CPlacementEvents).
+    void PlaceExtracted(std::uint32_t nParam, bool bStartsRow, std::uint32_t nReference,
+                        std::string_view referenceText, const CValueList& values);
 
     // ---- Parts of the log converted on several workers (engine/RangePlacement.h) ----
 

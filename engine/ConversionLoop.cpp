@@ -134,9 +134,10 @@ void CConversionJob::ExtractMessage(const CLogMessage& message, MessageKind nKin
     ExtractMessage(message, nKind, located, events, m_work.m_extractedValues, nullptr);
 }
 
-void CConversionJob::ExtractMessage(const CLogMessage& message, MessageKind nKind,
-                                    CMessageParams& located, CPlacementEvents& events,
-                                    CValueList& values, CFunctionValues* pFunctions) {
+template <typename TTake>
+void CConversionJob::ExtractMessageValues(const CLogMessage& message, MessageKind nKind,
+                                          CMessageParams& located, CValueList& values,
+                                          CFunctionValues* pFunctions, TTake&& take) {
     // A message starts a row of its own only when its first parameter gives values; the
     // values of later parameters go from the current row on.
     bool bFirstCall = true;
@@ -151,12 +152,50 @@ void CConversionJob::ExtractMessage(const CLogMessage& message, MessageKind nKin
         if (bFirstCall) {
             const std::uint32_t nReference = GetReferenceValue(message, nKind);
             char text[kReferenceTextSize];
-            events.Add(static_cast<std::uint32_t>(nPrevious), true, nReference,
-                       std::string_view(text, FormatReferenceText(nReference, text)), values);
+            take(static_cast<std::uint32_t>(nPrevious), true, nReference,
+                 std::string_view(text, FormatReferenceText(nReference, text)), values);
         } else {
-            events.Add(static_cast<std::uint32_t>(nPrevious), false, 0, std::string_view(), values);
+            take(static_cast<std::uint32_t>(nPrevious), false, 0, std::string_view(), values);
         }
         bFirstCall = false;
+    }
+}
+
+void CConversionJob::ExtractMessage(const CLogMessage& message, MessageKind nKind,
+                                    CMessageParams& located, CPlacementEvents& events,
+                                    CValueList& values, CFunctionValues* pFunctions) {
+    ExtractMessageValues(message, nKind, located, values, pFunctions,
+                         [&events](std::uint32_t nParam, bool bStartsRow, std::uint32_t nReference,
+                                   std::string_view referenceText, const CValueList& found) {
+                             events.Add(nParam, bStartsRow, nReference, referenceText, found);
+                         });
+}
+
+void CConversionJob::ExtractAndPlaceMessage(const CLogMessage& message, MessageKind nKind,
+                                            CMessageParams& located) {
+    ExtractMessageValues(message, nKind, located, m_work.m_extractedValues, nullptr,
+                         [this](std::uint32_t nParam, bool bStartsRow, std::uint32_t nReference,
+                                std::string_view referenceText, const CValueList& found) {
+                             PlaceExtracted(nParam, bStartsRow, nReference, referenceText, found);
+                         });
+}
+
+void CConversionJob::PlaceExtracted(std::uint32_t nParam, bool bStartsRow, std::uint32_t nReference,
+                                    std::string_view referenceText, const CValueList& values) {
+    if (bStartsRow) {
+        ThrowIfRowsFull();
+        AppendRow();
+    }
+    if (values.GetCount() == 1) {
+        char text[CValueList::kValueTextSize];
+        PlaceValue(values.GetText(0, text), static_cast<int>(nParam));
+    } else {
+        PlaceValues(values, static_cast<int>(nParam));
+    }
+    // The reference goes into the row that is current once the values are placed.
+    if (bStartsRow) {
+        m_pCurrentRow->SetValue(0, referenceText);
+        m_pCurrentRow->SetReference(nReference);
     }
 }
 
@@ -181,21 +220,23 @@ void CConversionJob::RunConversion() {
     }
     // For all but small logs the work is shared by threads from the process's budget (on one
     // core, or when other jobs hold the cores, it runs on this thread instead). When rows are
-    // written as lines at once and enough threads can be had, the log is cut into parts that
-    // several workers convert at once, joined in order by one more thread; else three threads
-    // share it as a pipeline: this one reads the records and picks the messages to convert,
-    // the next extracts their values, the last places them into rows.
+    // written as lines at once and at least two threads can be had, the log is cut into parts
+    // that as many workers convert at once, joined in order by one more thread: that one and
+    // this one, which only walks the records, are mostly waiting, so the workers have the
+    // cores. Else three threads share it as a pipeline: this one reads the records and picks
+    // the messages to convert, the next extracts their values, the last places them into
+    // rows.
     const bool bLargeLog = nEnd >= m_nPlacementThreadBytes;
     CThreadLease rangeThreads(
         CThreadBudget::ForProcess(),
-        bLargeLog && m_bRangesAllowed && m_work.m_textRows.IsOn() ? kMaxRangeWorkers + 1 : 0);
+        bLargeLog && m_bRangesAllowed && m_work.m_textRows.IsOn() ? kMaxRangeWorkers : 0);
     // The formatting functions' turn outlives the parts.
     CFunctionTurn functionTurn;
     std::unique_ptr<COrderedParallelStage<CRangeItem>> pRanges;
-    if (rangeThreads.GetCount() >= 3) {
+    if (rangeThreads.GetCount() >= 2) {
         PublishColumns();
         pRanges = std::make_unique<COrderedParallelStage<CRangeItem>>(
-            rangeThreads.GetCount() - 1, [this](CRangeItem& item) { ConvertRange(item); },
+            rangeThreads.GetCount(), [this](CRangeItem& item) { ConvertRange(item); },
             [this](CRangeItem& item) { TakeRange(item); });
         if (!pRanges->IsRunning()) {
             pRanges.reset();
@@ -254,6 +295,9 @@ void CConversionJob::RunConversion() {
     // Without a thread of its own, extraction takes each message where the log's buffer
     // holds it, with no copy.
     const bool bExtractInLoop = !bExtractionThreaded;
+    // And without a thread for placement either, each message's values are placed as they are
+    // extracted.
+    const bool bPlaceInLoop = bExtractInLoop && !bThreaded;
 
     m_work.m_nProgressEnd.store(nEnd, std::memory_order_relaxed);
     try {
@@ -314,7 +358,9 @@ void CConversionJob::RunConversion() {
                 }
             }
             if (bExtractInLoop) {
-                if (nKind != MSG_KIND_UNKNOWN) {
+                if (nKind != MSG_KIND_UNKNOWN && bPlaceInLoop) {
+                    ExtractAndPlaceMessage(message, nKind, located);
+                } else if (nKind != MSG_KIND_UNKNOWN) {
                     ExtractMessage(message, nKind, located, placement.Current());
                     placement.FlushIfFull();
                 }

@@ -5,6 +5,10 @@
 
 #include <cstddef>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Writes the text at pOut, which has room for twice its length; returns the end.
 inline char* PutCsvFieldText(char* pOut, const char* pText, std::size_t nLength) {
     const char* const pEnd = pText + nLength;
@@ -23,4 +27,42 @@ inline char* PutCsvFieldText(char* pOut, const char* pText, std::size_t nLength)
         }
     }
     return pOut;
+}
+
+// How many bytes past its end PutCsvFieldTextInBlocks may write.
+constexpr std::size_t kCsvFieldTextSlack = 16;
+
+// PutCsvFieldText for a text of which nReadable bytes (its length or more) may be read:
+// sixteen bytes at a time are copied as they are while none of them needs a change. Writes up
+// to kCsvFieldTextSlack bytes past what it returns (pOut needs that much more room).
+inline char* PutCsvFieldTextInBlocks(char* pOut, const char* pText, std::size_t nLength,
+                                     std::size_t nReadable) {
+#if defined(__SSE2__)
+    const __m128i quotes = _mm_set1_epi8('"');
+    const __m128i lineFeeds = _mm_set1_epi8('\n');
+    const __m128i zeros = _mm_setzero_si128();
+    std::size_t i = 0;
+    while (i < nLength && i + 16 <= nReadable) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pText + i));
+        const __m128i changes = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(block, quotes), _mm_cmpeq_epi8(block, lineFeeds)),
+            _mm_cmpeq_epi8(block, zeros));
+        unsigned nChanges = static_cast<unsigned>(_mm_movemask_epi8(changes));
+        const std::size_t nLeft = nLength - i;
+        if (nLeft < 16) {
+            nChanges &= (1u << nLeft) - 1;
+        }
+        if (nChanges != 0) {
+            break;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pOut), block);
+        const std::size_t nTaken = nLeft < 16 ? nLeft : 16;
+        pOut += nTaken;
+        i += nTaken;
+    }
+    return PutCsvFieldText(pOut, pText + i, nLength - i);
+#else
+    (void)nReadable;
+    return PutCsvFieldText(pOut, pText, nLength);
+#endif
 }

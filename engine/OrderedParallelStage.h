@@ -28,9 +28,9 @@ class COrderedParallelStage {
     using CWork = std::function<void(TItem&)>;
     using CTake = std::function<void(TItem&)>;
 
-    // Runs the work on up to nWorkers threads and the taker on one more, all of them the
-    // caller's (taken from the process's budget); IsRunning tells whether at least one worker
-    // and the taker could be started.
+    // Runs the work on up to nWorkers threads (the caller's, taken from the process's budget)
+    // and the taker on one more, which mostly waits for the next item; IsRunning tells whether
+    // at least one worker and the taker could be started.
     COrderedParallelStage(unsigned nWorkers, CWork work, CTake take)
         : m_work(std::move(work)),
           m_take(std::move(take)),

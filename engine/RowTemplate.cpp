@@ -47,6 +47,10 @@ void CRowTemplate::Build(const std::vector<std::string>& columnNames,
         m_template.append("\"\"");
     }
     m_template.append("\r\n");
+    m_nTemplateSize = m_template.size();
+    m_template.append(kCopySlack, '\0');
+    m_fields.resize(columnNames.size());
+    m_nFields = 0;
 
     auto find = [&columns](const std::string& strName) {
         auto it = columns.find(strName);
@@ -77,18 +81,19 @@ void CRowTemplate::Build(const std::vector<std::string>& columnNames,
     m_subStarts[nCells] = static_cast<std::uint32_t>(m_subColumns.size());
 }
 
-void CRowTemplate::AddField(std::int32_t nColumn, const std::string& strText) {
-    if (nColumn < 0 || strText.empty()) {
-        return;
+namespace {
+
+// Copies n bytes in blocks of 16: reads and writes up to 15 bytes past them.
+inline void CopyInBlocks(char* pTo, const char* pFrom, std::size_t n) {
+    for (std::size_t i = 0; i < n; i += 16) {
+        std::memcpy(pTo + i, pFrom + i, 16);
     }
-    // A text ending before its end (at a zero byte) is cut where it is written.
-    m_fields.push_back({static_cast<std::uint32_t>(nColumn),
-                        static_cast<std::uint32_t>(strText.size()), strText.data()});
-    m_nTextRoom += 2 * strText.size();
 }
 
+}  // namespace
+
 std::size_t CRowTemplate::Prepare(const CExportRow& row) {
-    m_fields.clear();
+    m_nFields = 0;
     m_nTextRoom = 0;
     for (std::uint32_t nCell : row.GetUsedCells()) {
         const CExportCell& cell = row.m_cells[nCell];
@@ -103,30 +108,32 @@ std::size_t CRowTemplate::Prepare(const CExportRow& row) {
         }
     }
     // Cells are used in the order values arrive; their fields are written in column order.
-    for (std::size_t i = 1; i < m_fields.size(); ++i) {
-        const CField field = m_fields[i];
+    CField* const pFields = m_fields.data();
+    for (std::size_t i = 1; i < m_nFields; ++i) {
+        const CField field = pFields[i];
         std::size_t j = i;
-        for (; j > 0 && m_fields[j - 1].nColumn > field.nColumn; --j) {
-            m_fields[j] = m_fields[j - 1];
+        for (; j > 0 && pFields[j - 1].nColumn > field.nColumn; --j) {
+            pFields[j] = pFields[j - 1];
         }
-        m_fields[j] = field;
+        pFields[j] = field;
     }
-    return m_template.size() + m_nTextRoom;
+    return m_nTemplateSize + m_nTextRoom + kCopySlack + kCsvFieldTextSlack;
 }
 
 char* CRowTemplate::Write(char* p) const {
     const char* pTemplate = m_template.data();
     std::size_t nCopied = 0;
-    for (const CField& field : m_fields) {
+    for (std::size_t i = 0; i < m_nFields; ++i) {
+        const CField& field = m_fields[i];
         // The template up to the field's opening quote included, then the text.
         const std::size_t nOpen = m_fieldStarts[field.nColumn] + 1;
-        std::memcpy(p, pTemplate + nCopied, nOpen - nCopied);
+        CopyInBlocks(p, pTemplate + nCopied, nOpen - nCopied);
         p += nOpen - nCopied;
         nCopied = nOpen;
-        p = PutCsvFieldText(p, field.pText, field.nLength);
+        p = PutCsvFieldTextInBlocks(p, field.pText, field.nLength, field.nReadable);
     }
-    std::memcpy(p, pTemplate + nCopied, m_template.size() - nCopied);
-    return p + (m_template.size() - nCopied);
+    CopyInBlocks(p, pTemplate + nCopied, m_nTemplateSize - nCopied);
+    return p + (m_nTemplateSize - nCopied);
 }
 
 void CRowTemplate::AppendRow(const CExportRow& row, std::string& strText) {

@@ -28,9 +28,11 @@ class CRowTemplate {
     // The template and where each cell's values go, for this column list.
     void Build(const std::vector<std::string>& columnNames, const CExportRowLayout& layout);
 
-    // Gathers the row's filled fields and returns the most bytes its line can take.
+    // Gathers the row's filled fields and returns the room Write needs for its line (a few
+    // bytes more than the line can take).
     std::size_t Prepare(const CExportRow& row);
-    // Writes the prepared row's line at p (room for Prepare's bytes); returns its end.
+    // Writes the prepared row's line at p (room for Prepare's bytes); returns its end. The
+    // bytes after the end, up to that room, may have been written too.
     char* Write(char* p) const;
     // Prepare and Write, appending the line to the text.
     void AppendRow(const CExportRow& row, std::string& strText);
@@ -47,10 +49,28 @@ class CRowTemplate {
         std::uint32_t nColumn;
         std::uint32_t nLength;
         const char* pText;
+        // How many bytes from pText may be read (the text's string's whole buffer).
+        std::size_t nReadable;
     };
-    void AddField(std::int32_t nColumn, const std::string& strText);
+    void AddField(std::int32_t nColumn, const std::string& strText) {
+        if (nColumn < 0 || strText.empty()) {
+            return;
+        }
+        if (m_nFields == m_fields.size()) {
+            m_fields.emplace_back();
+        }
+        // A text ending before its end (at a zero byte) is cut where it is written.
+        m_fields[m_nFields++] = {static_cast<std::uint32_t>(nColumn),
+                                 static_cast<std::uint32_t>(strText.size()), strText.data(),
+                                 strText.capacity() + 1};
+        m_nTextRoom += 2 * strText.size();
+    }
 
+    // The template, followed by kCopySlack bytes that are not part of it, so that its pieces
+    // can be copied in blocks of that size.
+    static constexpr std::size_t kCopySlack = 16;
     std::string m_template;
+    std::size_t m_nTemplateSize = 0;
     // The offset of each column's opening quote in the template.
     std::vector<std::uint32_t> m_fieldStarts;
     // For each cell: the column of its own value (-1: none), and its sub-cells' columns in
@@ -59,7 +79,9 @@ class CRowTemplate {
     std::vector<std::uint8_t> m_ownColumns;  // the cell's name is a column
     std::vector<std::uint32_t> m_subStarts;
     std::vector<std::int32_t> m_subColumns;
-    // The row being written: its fields in column order, and the room for their texts.
+    // The row being written: its fields in column order (room for one per column is made
+    // when the template is built), and the room for their texts.
     std::vector<CField> m_fields;
+    std::size_t m_nFields = 0;
     std::size_t m_nTextRoom = 0;
 };

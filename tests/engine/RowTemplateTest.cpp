@@ -1,0 +1,141 @@
+// A row's line written from the template holds every field as the CSV is written everywhere:
+// a double quote doubled, a line feed as CR LF, the text cut at its first zero byte. The
+// template copies unchanged texts in blocks, so the cases put those characters on both sides
+// of the blocks' edges, in short texts kept inside the string and long ones on the heap, with
+// buffers as small as the text and larger ones, in the middle of the line and at its end;
+// every line is written into exactly the room the template asks for.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/ExportRow.h"
+#include "engine/RowTemplate.h"
+#include "tests/engine/EngineTestSupport.h"
+
+namespace {
+
+// The field as the CSV shows it, written out the plain way.
+std::string Field(const std::string& strText) {
+    std::string strField = "\"";
+    for (char c : strText) {
+        if (c == '\0') {
+            break;
+        }
+        if (c == '"') {
+            strField += "\"\"";
+        } else if (c == '\n') {
+            strField += "\r\n";
+        } else {
+            strField += c;
+        }
+    }
+    return strField + "\"";
+}
+
+std::string Line(const std::vector<std::string>& fields) {
+    std::string strLine;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        strLine += (i > 0 ? "," : "") + Field(fields[i]);
+    }
+    return strLine + "\r\n";
+}
+
+// Texts of every length up to 40, plain and with one character that the CSV changes at a
+// place near the edges of 16-byte blocks.
+std::vector<std::string> Texts() {
+    std::vector<std::string> texts;
+    for (std::size_t nLength = 0; nLength <= 40; ++nLength) {
+        std::string strPlain;
+        for (std::size_t i = 0; i < nLength; ++i) {
+            strPlain += static_cast<char>('a' + i % 26);
+        }
+        texts.push_back(strPlain);
+        for (char cChanged : {'"', '\n', '\0'}) {
+            for (std::size_t nAt :
+                 {std::size_t{0}, std::size_t{7}, std::size_t{8}, std::size_t{15}, std::size_t{16},
+                  std::size_t{17}, std::size_t{31}, std::size_t{32}, nLength - 1}) {
+                if (nLength > 0 && nAt < nLength) {
+                    std::string strText = strPlain;
+                    strText[nAt] = cChanged;
+                    texts.push_back(strText);
+                }
+            }
+        }
+    }
+    return texts;
+}
+
+}  // namespace
+
+TEST(RowTemplate, WritesEveryTextAsTheCsvDoesWithinTheRoomItAsks) {
+    CExportParamList params;
+    params.push_back(Param("G", MSG_KIND_DIAG, "First", 0, 2));
+    params.push_back(Param("G", MSG_KIND_DIAG, "Middle", 2, 2));
+    params.push_back(Param("G", MSG_KIND_DIAG, "Last", 4, 2));
+    CExportRowLayout layout;
+    layout.Build("UE Time Stamp", params);
+    std::vector<std::string> columns;
+    for (std::size_t nCell = 0; nCell < layout.GetCellCount(); ++nCell) {
+        columns.push_back(layout.GetName(nCell));
+    }
+    CRowTemplate rowTemplate;
+    rowTemplate.Build(columns, layout);
+
+    // The text goes into the middle cell and the last; a buffer just large enough for it, or
+    // one with room to spare.
+    for (const std::string& strText : Texts()) {
+        for (bool bRoomy : {false, true}) {
+            CExportRow row;
+            row.Reset(layout.GetCellCount());
+            row.SetValue(0, "08:35.171.194.1");
+            for (std::uint32_t nCell : {2u, 3u}) {
+                row.SetValue(nCell, strText);
+                std::string& strValue = row.m_cells[nCell].m_strValue;
+                if (bRoomy) {
+                    strValue.reserve(100);
+                } else {
+                    strValue.shrink_to_fit();
+                }
+            }
+            const std::string strExpected = Line({"08:35.171.194.1", "", strText, strText});
+            const std::string strCase = "text of " + std::to_string(strText.size()) +
+                                        " bytes: " + Field(strText) + (bRoomy ? ", roomy" : "");
+
+            std::vector<char> room(rowTemplate.Prepare(row));
+            char* pEnd = rowTemplate.Write(room.data());
+            EXPECT_EQ(std::string(room.data(), static_cast<std::size_t>(pEnd - room.data())),
+                      strExpected)
+                << strCase;
+
+            // Appended to a text, which keeps what it held.
+            std::string strLines = "earlier line\r\n";
+            rowTemplate.AppendRow(row, strLines);
+            EXPECT_EQ(strLines, "earlier line\r\n" + strExpected) << strCase;
+        }
+    }
+}
+
+TEST(RowTemplate, WritesTheFieldsOfARowInColumnOrderWhateverOrderTheyCameIn) {
+    CExportParamList params;
+    for (const char* pName : {"A", "B", "C", "D", "E"}) {
+        params.push_back(Param("G", MSG_KIND_DIAG, pName, 0, 2));
+    }
+    CExportRowLayout layout;
+    layout.Build("Message Index", params);
+    std::vector<std::string> columns;
+    for (std::size_t nCell = 0; nCell < layout.GetCellCount(); ++nCell) {
+        columns.push_back(layout.GetName(nCell));
+    }
+    CRowTemplate rowTemplate;
+    rowTemplate.Build(columns, layout);
+
+    CExportRow row;
+    row.Reset(layout.GetCellCount());
+    for (std::uint32_t nCell : {5u, 2u, 0u, 4u}) {
+        row.SetValue(nCell, "v" + std::to_string(nCell));
+    }
+    std::string strLine;
+    rowTemplate.AppendRow(row, strLine);
+    EXPECT_EQ(strLine, Line({"v0", "", "v2", "", "v4", "v5"}));
+}
