@@ -122,8 +122,9 @@ void CConversionJob::TakeRange(CRangeItem& item) {
             // The current row is finished by the part's first row, and its last row is
             // current from here on.
             m_work.m_textRows.Add(*m_pCurrentRow, m_columnNames, m_work.m_layout, nVersion);
-            m_work.m_textRows.AddLines(result.lines, result.nRows, m_columnNames, m_work.m_layout,
-                                       nVersion);
+            m_work.m_textRows.AddLines(
+                std::string_view(result.lines.GetData(), result.lines.GetSize()), result.nRows,
+                m_columnNames, m_work.m_layout, nVersion);
             std::swap(m_work.m_currentRow, result.lastRow);
             ThrowIfRowsFull();
         }

@@ -12,6 +12,13 @@
 
 #include "catalogue/ExportParam.h"
 
+// Sets a cell's text: a cell's texts are short and never its own, so this skips what
+// std::string::assign does for texts that may overlap the string.
+inline void SetCellText(std::string& strCell, std::string_view text) {
+    strCell.clear();
+    strCell.append(text.data(), text.size());
+}
+
 class CExportCell {
   public:
     // Free: no value and no sub-cells. Values are placed only into free cells.
@@ -26,7 +33,7 @@ class CExportCell {
         if (m_nSubCells == m_subCells.size()) {
             m_subCells.emplace_back();
         }
-        m_subCells[m_nSubCells++].assign(value.data(), value.size());
+        SetCellText(m_subCells[m_nSubCells++], value);
     }
     std::uint32_t GetSubCellCount() const { return m_nSubCells; }
     const std::string& GetSubCell(std::uint32_t i) const { return m_subCells[i]; }
@@ -73,7 +80,7 @@ class CExportRow {
     }
     void SetValue(std::uint32_t nCell, std::string_view value) {
         MarkUsed(nCell);
-        m_cells[nCell].m_strValue.assign(value.data(), value.size());
+        SetCellText(m_cells[nCell].m_strValue, value);
     }
     // The cells that received something since the last reset (some may be free again, having
     // received an empty text), in no particular order.

@@ -42,7 +42,7 @@ CExportCell* CConversionJob::FindFreeCell(int nParam) {
 }
 
 void CConversionJob::PlaceValue(std::string_view value, int nParam) {
-    FindFreeCell(nParam)->m_strValue.assign(value.data(), value.size());
+    SetCellText(FindFreeCell(nParam)->m_strValue, value);
 }
 
 void CConversionJob::PlaceValues(const CValueList& values, int nParam) {

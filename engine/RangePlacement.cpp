@@ -6,7 +6,7 @@ void CRangeResult::Clear() {
     bStartsRow = false;
     bPlaceWhole = false;
     nColumnsVersion = 0;
-    lines.clear();
+    lines.Clear();
     nRows = 0;
     pError = nullptr;
     nEndPosition = 0;
@@ -62,7 +62,8 @@ void PlaceRange(const CExportRowLayout& layout, CRowTemplate& rowTemplate,
             row.Reset(layout.GetCellCount());
         }
         if (nValues == 1) {
-            FreeCell(layout, rowTemplate, result, nParam).m_strValue.assign(reader.NextValue());
+            SetCellText(FreeCell(layout, rowTemplate, result, nParam).m_strValue,
+                        reader.NextValue());
         } else {
             const std::vector<std::uint32_t>& cells = layout.GetParamCells(nParam);
             if (cells.size() != 1 || !rowTemplate.HoldsValues(cells.front(), nValues)) {

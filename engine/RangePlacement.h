@@ -15,6 +15,7 @@
 #include <exception>
 #include <string>
 
+#include "engine/ByteBuffer.h"
 #include "engine/ExportRow.h"
 #include "engine/PlacementEvents.h"
 #include "engine/RowTemplate.h"
@@ -32,7 +33,7 @@ struct CRangeResult {
     // The column list the lines were written under.
     std::uint64_t nColumnsVersion = 0;
     // The lines of the rows finished within the part, and their number.
-    std::string lines;
+    CByteBuffer lines;
     std::uint64_t nRows = 0;
     // The part's last row, current where the part ends.
     CExportRow lastRow;

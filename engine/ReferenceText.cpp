@@ -12,12 +12,26 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
+// The number of decimal digits of nValue.
+unsigned CountDigits(std::uint64_t nValue) {
+    unsigned nDigits = 1;
+    for (std::uint64_t nPower = 10; nValue >= nPower; nPower *= 10) {
+        ++nDigits;
+        if (nDigits == 20) {
+            break;
+        }
+    }
+    return nDigits;
+}
+
 // Writes nValue in decimal with at least nMinDigits digits (leading zeros).
 std::size_t WriteDecimal(std::uint64_t nValue, unsigned nMinDigits, char* pOut) {
-    char digits[24];
-    char* p = digits + sizeof digits;
+    const unsigned nDigits = CountDigits(nValue);
+    const std::size_t n = nDigits < nMinDigits ? nMinDigits : nDigits;
+    // From the last digit back.
+    char* p = pOut + n;
     while (nValue >= 100) {
-        std::uint64_t nPair = nValue % 100;
+        const std::uint64_t nPair = nValue % 100;
         nValue /= 100;
         p -= 2;
         std::memcpy(p, kDigitPairs + 2 * nPair, 2);
@@ -28,12 +42,9 @@ std::size_t WriteDecimal(std::uint64_t nValue, unsigned nMinDigits, char* pOut) 
     } else {
         *--p = static_cast<char>('0' + nValue);
     }
-    std::size_t n = static_cast<std::size_t>(digits + sizeof digits - p);
-    while (n < nMinDigits) {
+    while (p > pOut) {
         *--p = '0';
-        ++n;
     }
-    std::memcpy(pOut, p, n);
     return n;
 }
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ByteBuffer.h"
 #include "engine/ExportRow.h"
 
 class CRowTemplate {
@@ -36,6 +37,10 @@ class CRowTemplate {
     char* Write(char* p) const;
     // Prepare and Write, appending the line to the text.
     void AppendRow(const CExportRow& row, std::string& strText);
+    void AppendRow(const CExportRow& row, CByteBuffer& lines) {
+        char* const pStart = lines.Room(Prepare(row));
+        lines.Commit(static_cast<std::size_t>(Write(pStart) - pStart));
+    }
 
     // Whether nValues values of the parameter of that cell fit the column list as it is: its
     // name has been replaced by at least that many numbered columns, so that the list would

@@ -59,9 +59,18 @@ TEST(ReferenceText, SfnCounterIsFourLowerCaseHexDigits) {
 
 TEST(ReferenceText, DecimalIndexes) {
     const std::pair<std::uint64_t, const char*> kCases[] = {
-        {0, "0"}, {7, "7"}, {10, "10"}, {4294967295u, "4294967295"}};
+        {0, "0"},
+        {7, "7"},
+        {10, "10"},
+        {99, "99"},
+        {100, "100"},
+        {1000, "1000"},
+        {4294967295u, "4294967295"},
+        {9999999999999999999u, "9999999999999999999"},
+        {10000000000000000000u, "10000000000000000000"},
+        {18446744073709551615u, "18446744073709551615"}};
     for (const auto& [nValue, pText] : kCases) {
-        char text[kReferenceTextSize];
+        char text[24];
         EXPECT_EQ(std::string(text, FormatDecimal(nValue, text)), pText);
     }
 }
