@@ -229,9 +229,10 @@ class CConversionJob {
                 CValueList& values, int nPrevious, CFunctionValues* pFunctions = nullptr);
     int ExtractNextValues(CMessageParams& located, CValueList& values, int nPrevious,
                           CFunctionValues* pFunctions = nullptr);
-    // Whether the parameter's values come from a formatting function that was found.
+    // Whether the parameter's values come from a formatting function that was found (the
+    // index finds one only for parameters that use one).
     bool CallsFunction(std::size_t nParam) const {
-        return m_selectedParams[nParam]->m_bUseFunction && m_work.m_index.GetFunction(nParam);
+        return m_work.m_index.GetFunction(nParam) != nullptr;
     }
     // Calls the formatting functions of a located message's parameters, in order, and keeps
     // their values in the batch (values: the list they are given).
@@ -300,6 +301,9 @@ class CConversionJob {
     // Calls the formatting functions of the part's messages in the part's turn; returns how
     // many of its messages are converted (fewer after a stop request or a failing function).
     std::size_t CallRangeFunctions(CRangeItem& item);
+    // Extracts the part's converted messages again, as events for the join to place (on the
+    // thread that calls it).
+    void ExtractRangeEvents(CRangeItem& item);
     // Joins a converted part to the table, in order; throws what extracting the part threw
     // (after its rows before the failing message), or when the spool can take no more rows.
     void TakeRange(CRangeItem& item);

@@ -3,7 +3,10 @@
 #include "engine/ConversionRanges.h"
 
 #include <stdexcept>
+#include <string_view>
 #include <utility>
+
+#include "engine/MessageValueExtraction.h"
 
 void CConversionJob::PublishColumns() {
     std::lock_guard<std::mutex> lock(m_work.m_publishedColumnsMutex);
@@ -28,7 +31,7 @@ void CConversionJob::LocateRange(CRangeItem& item) {
             for (std::uint32_t nParam : *located.params.pCandidates) {
                 if (CallsFunction(nParam)) {
                     item.functionMessages.push_back(
-                        static_cast<std::uint32_t>(item.located.size() - 1));
+                        {static_cast<std::uint32_t>(item.located.size() - 1), located.params});
                     break;
                 }
             }
@@ -47,15 +50,22 @@ std::size_t CConversionJob::CallRangeFunctions(CRangeItem& item) {
         // A part whose look-up failed ends the job: it cuts the rest.
         bCut = item.result.pError != nullptr;
         nMessages = item.located.size();
+        // The turn holds up every later part: the payloads a few messages on are fetched
+        // while the functions read this one's.
+        constexpr std::size_t kFetchAhead = 4;
         for (std::size_t i = 0; !bCut && i < item.functionMessages.size(); ++i) {
-            const std::uint32_t nMessage = item.functionMessages[i];
+            if (i + kFetchAhead < item.functionMessages.size()) {
+                __builtin_prefetch(item.functionMessages[i + kFetchAhead].params.pPayload);
+            }
+            CRangeItem::CFunctionMessage& functionMessage = item.functionMessages[i];
+            const std::uint32_t nMessage = functionMessage.nMessage;
             if (m_stopEvent.IsSignalled()) {
                 bCut = bStopped = true;
                 nMessages = nMessage;
                 break;
             }
             try {
-                CallFunctionsForBatch(item.located[nMessage].params, item.batch, item.values);
+                CallFunctionsForBatch(functionMessage.params, item.batch, item.values);
             } catch (...) {
                 // The messages before it are converted; the error ends the job after them.
                 item.result.pError = std::current_exception();
@@ -86,14 +96,50 @@ void CConversionJob::ConvertRange(CRangeItem& item) {
     } catch (...) {
         result.pError = std::current_exception();
     }
-    const std::size_t nMessages = item.pTurn ? CallRangeFunctions(item) : item.located.size();
+    item.nConverted = item.pTurn ? CallRangeFunctions(item) : item.located.size();
+    // Each value is placed as it is extracted; a value that would widen the column list
+    // leaves the part to the join, which needs all its events.
+    CRangePlacer placer(m_work.m_layout, item.rowTemplate, item.nColumnsVersion, result);
     try {
         CLogRecordRuns::CReader reader(item.records);
         CFunctionValues functions(item.batch);
         CLogMessage message;
-        for (std::size_t i = 0; i < nMessages && reader.Next(message); ++i) {
+        for (std::size_t i = 0; i < item.nConverted && !result.bPlaceWhole && reader.Next(message);
+             ++i) {
             CRangeItem::CLocated& located = item.located[i];
             if (located.nKind != MSG_KIND_UNKNOWN) {
+                ExtractMessageValues(
+                    message, located.nKind, located.params, item.values, &functions,
+                    [&placer](std::uint32_t nParam, bool bStartsRow, std::uint32_t nReference,
+                              std::string_view referenceText, const CValueList& values) {
+                        placer.Take(nParam, bStartsRow, nReference, referenceText, values);
+                    });
+            }
+        }
+    } catch (...) {
+        if (!result.pError) {
+            result.pError = std::current_exception();
+        }
+    }
+    if (result.bPlaceWhole) {
+        ExtractRangeEvents(item);
+    }
+}
+
+void CConversionJob::ExtractRangeEvents(CRangeItem& item) {
+    // The same messages, values and formatting functions' values as the first extraction
+    // (which ended at the same message when it failed: its error is kept).
+    CRangeResult& result = item.result;
+    result.events.Clear();
+    result.bAllEvents = true;
+    try {
+        CLogRecordRuns::CReader reader(item.records);
+        CFunctionValues functions(item.batch);
+        CLogMessage message;
+        for (std::size_t i = 0; i < item.nConverted && reader.Next(message); ++i) {
+            CRangeItem::CLocated& located = item.located[i];
+            if (located.nKind != MSG_KIND_UNKNOWN) {
+                located.params.nNext = 0;
                 ExtractMessage(message, located.nKind, located.params, result.events, item.values,
                                &functions);
             }
@@ -103,19 +149,23 @@ void CConversionJob::ConvertRange(CRangeItem& item) {
             result.pError = std::current_exception();
         }
     }
-    PlaceRange(m_work.m_layout, item.rowTemplate, item.nColumnsVersion, result);
 }
 
 void CConversionJob::TakeRange(CRangeItem& item) {
     CRangeResult& result = item.result;
     const std::uint64_t nVersion = m_work.m_nColumnsVersion;
     if (result.bPlaceWhole || !result.bStartsRow || result.nColumnsVersion != nVersion) {
+        // The whole part is placed here, from all its events.
+        if (!result.bAllEvents && result.bStartsRow) {
+            ExtractRangeEvents(item);
+        }
         ApplyPlacements(result.events);
     } else {
         // The events before the part's first row go into the current row; if they widened
         // the column list, the part's lines are no longer right and it is placed here.
         ApplyPlacements(result.events, 0, result.nLeadingBytes);
         if (m_work.m_nColumnsVersion != nVersion) {
+            ExtractRangeEvents(item);
             ApplyPlacements(result.events, result.nLeadingBytes, result.events.GetByteCount());
         } else {
             ThrowIfRowsFull();

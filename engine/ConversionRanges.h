@@ -70,14 +70,22 @@ struct CConversionJob::CRangeItem {
     std::uint64_t nSequence = 0;
     CFunctionTurn* pTurn = nullptr;
     // What the worker found in each of the part's messages (the reading thread only walks
-    // the records): the message's kind and where its selected parameters lie; and which of the
-    // records call a formatting function.
+    // the records): the message's kind and where its selected parameters lie; and the records
+    // that call a formatting function, with a copy of what was found in them, so that the
+    // functions' turn reads them one after the other.
     struct CLocated {
         MessageKind nKind = MSG_KIND_UNKNOWN;
         CMessageParams params;
     };
     std::vector<CLocated> located;
-    std::vector<std::uint32_t> functionMessages;
+    struct CFunctionMessage {
+        std::uint32_t nMessage = 0;
+        CMessageParams params;
+    };
+    std::vector<CFunctionMessage> functionMessages;
+    // How many of the part's messages are converted (fewer after a stop request or a failing
+    // formatting function).
+    std::size_t nConverted = 0;
     // The worker's memory, kept with the part for the next one: the extracted values, and
     // the template of the column list the part's lines are written under.
     CValueList values;
@@ -89,6 +97,7 @@ struct CConversionJob::CRangeItem {
         result.Clear();
         located.clear();
         functionMessages.clear();
+        nConverted = 0;
     }
     bool IsEmpty() const { return batch.IsEmpty(); }
 };

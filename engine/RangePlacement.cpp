@@ -2,6 +2,7 @@
 
 void CRangeResult::Clear() {
     events.Clear();
+    bAllEvents = false;
     nLeadingBytes = 0;
     bStartsRow = false;
     bPlaceWhole = false;
@@ -12,72 +13,57 @@ void CRangeResult::Clear() {
     nEndPosition = 0;
 }
 
-namespace {
-
-// The free cell of the parameter in the row, or, when it has none, the first of a new row
-// (the row before it finished).
-CExportCell& FreeCell(const CExportRowLayout& layout, CRowTemplate& rowTemplate,
-                      CRangeResult& result, std::uint32_t nParam) {
-    CExportRow& row = result.lastRow;
-    const std::vector<std::uint32_t>& cells = layout.GetParamCells(nParam);
-    if (CExportCell* pCell = row.TakeFreeCell(cells)) {
-        return *pCell;
-    }
-    rowTemplate.AppendRow(row, result.lines);
-    ++result.nRows;
-    row.Reset(layout.GetCellCount());
-    return *row.TakeFreeCell(cells);
+void CRangePlacer::FinishRow() {
+    m_rowTemplate.AppendRow(m_result.lastRow, m_result.lines);
+    ++m_result.nRows;
+    m_result.lastRow.Reset(m_layout.GetCellCount());
 }
 
-}  // namespace
+CExportCell& CRangePlacer::FreeCell(std::uint32_t nParam) {
+    const std::vector<std::uint32_t>& cells = m_layout.GetParamCells(nParam);
+    if (CExportCell* pCell = m_result.lastRow.TakeFreeCell(cells)) {
+        return *pCell;
+    }
+    FinishRow();
+    return *m_result.lastRow.TakeFreeCell(cells);
+}
 
-void PlaceRange(const CExportRowLayout& layout, CRowTemplate& rowTemplate,
-                std::uint64_t nColumnsVersion, CRangeResult& result) {
-    result.nColumnsVersion = nColumnsVersion;
-    CPlacementEvents::CReader reader(result.events);
-    CExportRow& row = result.lastRow;
-    std::uint32_t nParam = 0;
-    bool bStartsRow = false;
-    std::uint32_t nReference = 0;
-    std::string_view referenceText;
-    std::uint32_t nValues = 0;
-    for (std::size_t nStart = reader.GetOffset();
-         reader.Next(nParam, bStartsRow, nReference, referenceText, nValues);
-         nStart = reader.GetOffset()) {
-        if (!result.bStartsRow) {
-            if (!bStartsRow) {
-                // Before the part's first row: the join's.
-                for (std::uint32_t i = 0; i < nValues; ++i) {
-                    reader.NextValue();
-                }
-                result.nLeadingBytes = reader.GetOffset();
-                continue;
-            }
-            result.bStartsRow = true;
-            result.nLeadingBytes = nStart;
-            row.Reset(layout.GetCellCount());
-        } else if (bStartsRow) {
-            rowTemplate.AppendRow(row, result.lines);
-            ++result.nRows;
-            row.Reset(layout.GetCellCount());
+void CRangePlacer::Take(std::uint32_t nParam, bool bStartsRow, std::uint32_t nReference,
+                        std::string_view referenceText, const CValueList& values) {
+    CRangeResult& result = m_result;
+    if (result.bPlaceWhole) {
+        // The join places the part from its events, extracted again.
+        return;
+    }
+    if (!result.bStartsRow) {
+        if (!bStartsRow) {
+            // Before the part's first row: the join's.
+            result.events.Add(nParam, bStartsRow, nReference, referenceText, values);
+            result.nLeadingBytes = result.events.GetByteCount();
+            return;
         }
-        if (nValues == 1) {
-            SetCellText(FreeCell(layout, rowTemplate, result, nParam).m_strValue,
-                        reader.NextValue());
-        } else {
-            const std::vector<std::uint32_t>& cells = layout.GetParamCells(nParam);
-            if (cells.size() != 1 || !rowTemplate.HoldsValues(cells.front(), nValues)) {
-                result.bPlaceWhole = true;
-                return;
-            }
-            CExportCell& cell = FreeCell(layout, rowTemplate, result, nParam);
-            for (std::uint32_t i = 0; i < nValues; ++i) {
-                cell.AppendSubCell(reader.NextValue());
-            }
+        result.bStartsRow = true;
+        result.nLeadingBytes = result.events.GetByteCount();
+        result.lastRow.Reset(m_layout.GetCellCount());
+    } else if (bStartsRow) {
+        FinishRow();
+    }
+    char text[CValueList::kValueTextSize];
+    if (values.GetCount() == 1) {
+        SetCellText(FreeCell(nParam).m_strValue, values.GetText(0, text));
+    } else {
+        const std::vector<std::uint32_t>& cells = m_layout.GetParamCells(nParam);
+        if (cells.size() != 1 || !m_rowTemplate.HoldsValues(cells.front(), values.GetCount())) {
+            result.bPlaceWhole = true;
+            return;
         }
-        if (bStartsRow) {
-            row.SetValue(0, referenceText);
-            row.SetReference(nReference);
+        CExportCell& cell = FreeCell(nParam);
+        for (std::size_t i = 0; i < values.GetCount(); ++i) {
+            cell.AppendSubCell(values.GetText(i, text));
         }
+    }
+    if (bStartsRow) {
+        result.lastRow.SetValue(0, referenceText);
+        result.lastRow.SetReference(nReference);
     }
 }

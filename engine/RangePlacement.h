@@ -2,29 +2,34 @@
 // parts are placed on other workers; the parts are then joined in order.
 //
 // A part does not know the row that is current where it starts (the previous part's last
-// row), so its events up to the first that starts a row are left to the join, which places
-// them into that row as placement on one thread would. From that event on the part's rows are
-// its own: each finished row's line is written at once under the column list the worker was
-// given (engine/RowTemplate.h), and the part's last row is kept as cells, for the join to make
-// current. A value that would widen the column list cannot be placed here: the part is then
-// left whole to the join (which places it on one thread), and so is a part placed under a
-// column list that has changed since.
+// row), so its values up to the first that starts a row are kept as events for the join,
+// which places them into that row as placement on one thread would. From that value on the
+// part's rows are its own: each value is placed as it is extracted, each finished row's line
+// is written at once under the column list the worker was given (engine/RowTemplate.h), and
+// the part's last row is kept as cells, for the join to make current. A value that would widen
+// the column list cannot be placed here: the part is then left whole to the join (which places
+// it on one thread), and so is a part placed under a column list that has changed since; the
+// join needs every event of such a part, which are then extracted again (see
+// CConversionJob::ExtractRangeEvents).
 #pragma once
 
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <string_view>
 
 #include "engine/ByteBuffer.h"
 #include "engine/ExportRow.h"
 #include "engine/PlacementEvents.h"
 #include "engine/RowTemplate.h"
+#include "engine/ValueList.h"
 
 struct CRangeResult {
     void Clear();
 
-    // Every event of the part, in order (the join may need to place them all).
+    // The events before the part's first row, or every event of the part once bAllEvents.
     CPlacementEvents events;
+    bool bAllEvents = false;
     // The bytes of the events before the first one that starts a row.
     std::size_t nLeadingBytes = 0;
     bool bStartsRow = false;
@@ -37,13 +42,33 @@ struct CRangeResult {
     std::uint64_t nRows = 0;
     // The part's last row, current where the part ends.
     CExportRow lastRow;
-    // Extraction failed at one of the part's messages: its events are those of the messages
-    // before it.
+    // Extraction failed at one of the part's messages: its rows and events are those of the
+    // messages before it.
     std::exception_ptr pError;
     // How far the log had been read for the part.
     std::uint64_t nEndPosition = 0;
 };
 
-// Places the part's events (see above) into result, whose lastRow is the part's rows' memory.
-void PlaceRange(const CExportRowLayout& layout, CRowTemplate& rowTemplate,
-                std::uint64_t nColumnsVersion, CRangeResult& result);
+// Places a part's values (see above) into result, whose lastRow is the part's rows' memory.
+class CRangePlacer {
+  public:
+    CRangePlacer(const CExportRowLayout& layout, CRowTemplate& rowTemplate,
+                 std::uint64_t nColumnsVersion, CRangeResult& result)
+        : m_layout(layout), m_rowTemplate(rowTemplate), m_result(result) {
+        result.nColumnsVersion = nColumnsVersion;
+    }
+
+    // One parameter's values, as extraction gives them (see CPlacementEvents::Add).
+    void Take(std::uint32_t nParam, bool bStartsRow, std::uint32_t nReference,
+              std::string_view referenceText, const CValueList& values);
+
+  private:
+    // The free cell of the parameter in the row, or, when it has none, the first of a new row
+    // (the row before it finished).
+    CExportCell& FreeCell(std::uint32_t nParam);
+    void FinishRow();
+
+    const CExportRowLayout& m_layout;
+    CRowTemplate& m_rowTemplate;
+    CRangeResult& m_result;
+};

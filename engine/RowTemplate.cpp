@@ -95,7 +95,13 @@ inline void CopyInBlocks(char* pTo, const char* pFrom, std::size_t n) {
 std::size_t CRowTemplate::Prepare(const CExportRow& row) {
     m_nFields = 0;
     m_nTextRoom = 0;
-    for (std::uint32_t nCell : row.GetUsedCells()) {
+    // Cells are used in the order values arrive: a message's parameters in column order, then
+    // the reference cell, whose field is taken first here, so that the fields are mostly in
+    // order already. They are written in column order.
+    const std::vector<std::uint32_t>& usedCells = row.GetUsedCells();
+    const bool bReferenceLast = !usedCells.empty() && usedCells.back() == 0;
+    for (std::size_t k = 0; k < usedCells.size(); ++k) {
+        const std::uint32_t nCell = !bReferenceLast ? usedCells[k] : k == 0 ? 0 : usedCells[k - 1];
         const CExportCell& cell = row.m_cells[nCell];
         const std::uint32_t nSubCells = cell.GetSubCellCount();
         if (nSubCells == 0) {
@@ -107,7 +113,6 @@ std::size_t CRowTemplate::Prepare(const CExportRow& row) {
             AddField(m_subColumns[m_subStarts[nCell] + i], cell.GetSubCell(i));
         }
     }
-    // Cells are used in the order values arrive; their fields are written in column order.
     CField* const pFields = m_fields.data();
     for (std::size_t i = 1; i < m_nFields; ++i) {
         const CField field = pFields[i];

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/support/ConversionJobTestAccess.h"
@@ -78,6 +80,47 @@ TEST(Pipeline, EveryWayOfConvertingGivesTheSameBytes) {
             }
         }
     }
+}
+
+TEST(Pipeline, AWideningLateInTheLogReplacesThePartsWrittenUnderTheOldColumns) {
+    // One message far into the log gives three values: the parts converted on workers at the
+    // same time under the old column list are placed again by the join, from their messages,
+    // and the rows before the widening are rewritten. The loop's thread alone is the measure.
+    constexpr std::uint16_t kServing1 = 0x0101, kServing2 = 0x0001;
+    const char* const kServing = "L1__MEAS__SERVING_CELL_IND";
+    CEngineApp app;
+    CLargerBudget budget;
+    std::filesystem::copy_file(OSTRELL_TEST_FORMATTERS, app.File("DB/TestFormatters.dll"));
+    std::vector<CRecord> records;
+    for (std::uint32_t i = 0; i < 60000; ++i) {
+        const int nFirst = i == 30000 ? 9 : static_cast<int>(i % 7);
+        records.push_back(Message(i, DiagMessage(kServing1, kServing2,
+                                                 CBytes{static_cast<std::uint8_t>(nFirst),
+                                                        static_cast<std::uint8_t>(i % 251), 0, 0},
+                                                 i * 100)));
+    }
+    const std::string strLog = app.File("widening.qlg");
+    WriteLog(strLog, records);
+
+    auto convert = [&](bool bOnWorkers) {
+        CConversionJob job(nullptr);
+        job.m_selectedParams.push_back(
+            Param(kServing, MSG_KIND_DIAG, "Wide", -1, -1, "ThreeOnNine", "TestFormatters"));
+        job.m_selectedParams.push_back(Param(kServing, MSG_KIND_DIAG, "Second", 1, 1));
+        job.m_nReferenceKind = REF_MESSAGE_INDEX;
+        job.SetPlacementThreadFromBytes(bOnWorkers ? 0 : ~std::uint64_t{0});
+        const std::string strOut = app.File(bOnWorkers ? "workers.csv" : "loop.csv");
+        job.SetOutputPath(strOut);
+        CViewer viewer;
+        EXPECT_EQ(RunJob(job, viewer, strLog), CONVERT_OK);
+        return ReadFileBytes(strOut);
+    };
+    const std::string strLoop = convert(false);
+    const std::vector<std::string> body = CsvBody(strLoop);
+    ASSERT_GT(body.size(), 30002u);
+    EXPECT_EQ(body[0], R"("Message Index","Wide1","Wide2","Wide3","Second")");
+    EXPECT_EQ(body[30002], R"("30000","9","b","c","131")");
+    EXPECT_TRUE(convert(true) == strLoop);
 }
 
 }  // namespace

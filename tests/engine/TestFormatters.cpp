@@ -60,3 +60,18 @@ OSTRELL_FORMATTER_EXPORT void SetGate(int bOpen) {
     g_bGateOpen = bOpen != 0;
     g_gateChanged.notify_all();
 }
+
+// The payload's first byte as one value, or three values when that byte is 9: a parameter
+// that widens the column list once, wherever such a message is.
+OSTRELL_FORMATTER_EXPORT void ThreeOnNine(const unsigned char* payload, int32_t length,
+                                          OstrellValueList* values) {
+    if (length < 1) {
+        return;
+    }
+    const char digit[2] = {static_cast<char>('0' + payload[0] % 10), '\0'};
+    OstrellAppendValue(values, digit);
+    if (payload[0] == 9) {
+        OstrellAppendValue(values, "b");
+        OstrellAppendValue(values, "c");
+    }
+}
