@@ -1,5 +1,7 @@
 #include "engine/ReferenceText.h"
 
+#include <array>
+#include <bit>
 #include <cstring>
 
 #include "engine/ReferenceKind.h"
@@ -12,16 +14,21 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// The number of decimal digits of nValue.
+// The number of decimal digits of nValue, with no loop: the bit length times log10(2) is
+// the count or one less.
 unsigned CountDigits(std::uint64_t nValue) {
-    unsigned nDigits = 1;
-    for (std::uint64_t nPower = 10; nValue >= nPower; nPower *= 10) {
-        ++nDigits;
-        if (nDigits == 20) {
-            break;
+    static constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
+        std::array<std::uint64_t, 20> powers{};
+        std::uint64_t nPower = 1;
+        for (std::uint64_t& n : powers) {
+            n = nPower;
+            nPower *= 10;  // wraps after the last, unused
         }
-    }
-    return nDigits;
+        return powers;
+    }();
+    const std::uint64_t nAtLeastOne = nValue | 1;
+    const unsigned nGuess = static_cast<unsigned>(std::bit_width(nAtLeastOne)) * 1233 >> 12;
+    return nGuess + (nAtLeastOne >= kPowersOfTen[nGuess] ? 1 : 0);
 }
 
 // Writes nValue in decimal with at least nMinDigits digits (leading zeros).

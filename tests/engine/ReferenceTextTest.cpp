@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/ReferenceKind.h"
 #include "engine/ReferenceText.h"
@@ -72,6 +73,18 @@ TEST(ReferenceText, DecimalIndexes) {
     for (const auto& [nValue, pText] : kCases) {
         char text[24];
         EXPECT_EQ(std::string(text, FormatDecimal(nValue, text)), pText);
+    }
+    // Both sides of every power of ten, and of every power of two.
+    std::vector<std::uint64_t> values;
+    for (std::uint64_t nPower = 1; nPower <= 1000000000000000000u; nPower *= 10) {
+        values.insert(values.end(), {nPower - 1, nPower, nPower * 10 - 1});
+    }
+    for (unsigned nBit = 0; nBit < 64; ++nBit) {
+        values.insert(values.end(), {(std::uint64_t{1} << nBit) - 1, std::uint64_t{1} << nBit});
+    }
+    for (std::uint64_t nValue : values) {
+        char text[24];
+        EXPECT_EQ(std::string(text, FormatDecimal(nValue, text)), std::to_string(nValue));
     }
 }
 
