@@ -6,6 +6,7 @@
 // every line is written into exactly the room the template asks for.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -66,21 +67,30 @@ std::vector<std::string> Texts() {
     return texts;
 }
 
+// A layout of fields of those names after the reference cell, and a template of its columns.
+struct CTable {
+    CTable(const char* pReference, std::initializer_list<const char*> names) {
+        CExportParamList params;
+        for (const char* pName : names) {
+            params.push_back(Param("G", MSG_KIND_DIAG, pName, 0, 2));
+        }
+        layout.Build(pReference, params);
+        std::vector<std::string> columns;
+        for (std::size_t nCell = 0; nCell < layout.GetCellCount(); ++nCell) {
+            columns.push_back(layout.GetName(nCell));
+        }
+        rowTemplate.Build(columns, layout);
+    }
+    CExportRowLayout layout;
+    CRowTemplate rowTemplate;
+};
+
 }  // namespace
 
 TEST(RowTemplate, WritesEveryTextAsTheCsvDoesWithinTheRoomItAsks) {
-    CExportParamList params;
-    params.push_back(Param("G", MSG_KIND_DIAG, "First", 0, 2));
-    params.push_back(Param("G", MSG_KIND_DIAG, "Middle", 2, 2));
-    params.push_back(Param("G", MSG_KIND_DIAG, "Last", 4, 2));
-    CExportRowLayout layout;
-    layout.Build("UE Time Stamp", params);
-    std::vector<std::string> columns;
-    for (std::size_t nCell = 0; nCell < layout.GetCellCount(); ++nCell) {
-        columns.push_back(layout.GetName(nCell));
-    }
-    CRowTemplate rowTemplate;
-    rowTemplate.Build(columns, layout);
+    CTable table("UE Time Stamp", {"First", "Middle", "Last"});
+    const CExportRowLayout& layout = table.layout;
+    CRowTemplate& rowTemplate = table.rowTemplate;
 
     // The text goes into the middle cell and the last; a buffer just large enough for it, or
     // one with room to spare.
@@ -117,18 +127,9 @@ TEST(RowTemplate, WritesEveryTextAsTheCsvDoesWithinTheRoomItAsks) {
 }
 
 TEST(RowTemplate, WritesTheFieldsOfARowInColumnOrderWhateverOrderTheyCameIn) {
-    CExportParamList params;
-    for (const char* pName : {"A", "B", "C", "D", "E"}) {
-        params.push_back(Param("G", MSG_KIND_DIAG, pName, 0, 2));
-    }
-    CExportRowLayout layout;
-    layout.Build("Message Index", params);
-    std::vector<std::string> columns;
-    for (std::size_t nCell = 0; nCell < layout.GetCellCount(); ++nCell) {
-        columns.push_back(layout.GetName(nCell));
-    }
-    CRowTemplate rowTemplate;
-    rowTemplate.Build(columns, layout);
+    CTable table("Message Index", {"A", "B", "C", "D", "E"});
+    const CExportRowLayout& layout = table.layout;
+    CRowTemplate& rowTemplate = table.rowTemplate;
 
     CExportRow row;
     row.Reset(layout.GetCellCount());
