@@ -17,7 +17,10 @@ void CConversionJob::ExtractMessageValues(const CLogMessage& message, MessageKin
     int nPrevious = -1;
     while (bFirstCall || nPrevious >= 0) {
         values.Clear();
-        nPrevious = Extract(nKind, message, located, values, nPrevious, pFunctions);
+        // A located message's next parameter is found without asking by kind.
+        nPrevious = located.bLocated
+                        ? ExtractNextValues(located, values, nPrevious, pFunctions)
+                        : Extract(nKind, message, located, values, nPrevious, pFunctions);
         if (values.IsEmpty()) {
             bFirstCall = false;
             continue;
