@@ -11,13 +11,7 @@
 #include <vector>
 
 #include "catalogue/ExportParam.h"
-
-// Sets a cell's text: a cell's texts are short and never its own, so this skips what
-// std::string::assign does for texts that may overlap the string.
-inline void SetCellText(std::string& strCell, std::string_view text) {
-    strCell.clear();
-    strCell.append(text.data(), text.size());
-}
+#include "engine/CellText.h"
 
 class CExportCell {
   public:
@@ -33,16 +27,16 @@ class CExportCell {
         if (m_nSubCells == m_subCells.size()) {
             m_subCells.emplace_back();
         }
-        SetCellText(m_subCells[m_nSubCells++], value);
+        m_subCells[m_nSubCells++].Set(value);
     }
     std::uint32_t GetSubCellCount() const { return m_nSubCells; }
-    const std::string& GetSubCell(std::uint32_t i) const { return m_subCells[i]; }
+    const CCellText& GetSubCell(std::uint32_t i) const { return m_subCells[i]; }
 
-    std::string m_strValue;
+    CCellText m_strValue;
 
   private:
     // Only the first m_nSubCells entries are in use; the rest keep their memory.
-    std::vector<std::string> m_subCells;
+    std::vector<CCellText> m_subCells;
     std::uint32_t m_nSubCells = 0;
 };
 
@@ -80,7 +74,7 @@ class CExportRow {
     }
     void SetValue(std::uint32_t nCell, std::string_view value) {
         MarkUsed(nCell);
-        SetCellText(m_cells[nCell].m_strValue, value);
+        m_cells[nCell].m_strValue.Set(value);
     }
     // The cells that received something since the last reset (some may be free again, having
     // received an empty text), in no particular order.

@@ -42,7 +42,7 @@ CExportCell* CConversionJob::FindFreeCell(int nParam) {
 }
 
 void CConversionJob::PlaceValue(std::string_view value, int nParam) {
-    SetCellText(FindFreeCell(nParam)->m_strValue, value);
+    FindFreeCell(nParam)->m_strValue.Set(value);
 }
 
 void CConversionJob::PlaceValues(const CValueList& values, int nParam) {

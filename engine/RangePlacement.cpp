@@ -50,7 +50,7 @@ void CRangePlacer::Take(std::uint32_t nParam, bool bStartsRow, std::uint32_t nRe
     }
     char text[CValueList::kValueTextSize];
     if (values.GetCount() == 1) {
-        SetCellText(FreeCell(nParam).m_strValue, values.GetText(0, text));
+        FreeCell(nParam).m_strValue.Set(values.GetText(0, text));
     } else {
         const std::vector<std::uint32_t>& cells = m_layout.GetParamCells(nParam);
         if (cells.size() != 1 || !m_rowTemplate.HoldsValues(cells.front(), values.GetCount())) {

@@ -42,7 +42,7 @@ inline bool GetVarint(const char*& p, const char* pEnd, std::uint64_t& nValue) {
     return false;
 }
 
-inline void PutText(std::string& out, const std::string& text) {
+inline void PutText(std::string& out, std::string_view text) {
     PutVarint(out, text.size());
     out.append(text);
 }

@@ -54,11 +54,11 @@ class CRowTemplate {
         std::uint32_t nColumn;
         std::uint32_t nLength;
         const char* pText;
-        // How many bytes from pText may be read (the text's string's whole buffer).
+        // How many bytes from pText may be read.
         std::size_t nReadable;
     };
-    void AddField(std::int32_t nColumn, const std::string& strText) {
-        if (nColumn < 0 || strText.empty()) {
+    void AddField(std::int32_t nColumn, const CCellText& text) {
+        if (nColumn < 0 || text.empty()) {
             return;
         }
         if (m_nFields == m_fields.size()) {
@@ -66,9 +66,9 @@ class CRowTemplate {
         }
         // A text ending before its end (at a zero byte) is cut where it is written.
         m_fields[m_nFields++] = {static_cast<std::uint32_t>(nColumn),
-                                 static_cast<std::uint32_t>(strText.size()), strText.data(),
-                                 strText.capacity() + 1};
-        m_nTextRoom += 2 * strText.size();
+                                 static_cast<std::uint32_t>(text.size()), text.data(),
+                                 text.GetReadable()};
+        m_nTextRoom += 2 * text.size();
     }
 
     // The template, followed by kCopySlack bytes that are not part of it, so that its pieces

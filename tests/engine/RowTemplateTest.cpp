@@ -1,8 +1,8 @@
 // A row's line written from the template holds every field as the CSV is written everywhere:
 // a double quote doubled, a line feed as CR LF, the text cut at its first zero byte. The
 // template copies unchanged texts in blocks, so the cases put those characters on both sides
-// of the blocks' edges, in short texts kept inside the string and long ones on the heap, with
-// buffers as small as the text and larger ones, in the middle of the line and at its end;
+// of the blocks' edges, in short texts kept inside the cell and long ones in a buffer of their
+// own as small as the text or larger, in the middle of the line and at its end;
 // every line is written into exactly the room the template asks for.
 #include <gtest/gtest.h>
 
@@ -92,21 +92,18 @@ TEST(RowTemplate, WritesEveryTextAsTheCsvDoesWithinTheRoomItAsks) {
     const CExportRowLayout& layout = table.layout;
     CRowTemplate& rowTemplate = table.rowTemplate;
 
-    // The text goes into the middle cell and the last; a buffer just large enough for it, or
-    // one with room to spare.
+    // The text goes into the middle cell and the last, fresh (a long text then has a buffer
+    // just large enough for it) or after a longer text (a buffer with room to spare).
     for (const std::string& strText : Texts()) {
         for (bool bRoomy : {false, true}) {
             CExportRow row;
             row.Reset(layout.GetCellCount());
             row.SetValue(0, "08:35.171.194.1");
             for (std::uint32_t nCell : {2u, 3u}) {
-                row.SetValue(nCell, strText);
-                std::string& strValue = row.m_cells[nCell].m_strValue;
                 if (bRoomy) {
-                    strValue.reserve(100);
-                } else {
-                    strValue.shrink_to_fit();
+                    row.SetValue(nCell, std::string(100, 'x'));
                 }
+                row.SetValue(nCell, strText);
             }
             const std::string strExpected = Line({"08:35.171.194.1", "", strText, strText});
             const std::string strCase = "text of " + std::to_string(strText.size()) +

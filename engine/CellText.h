@@ -1,0 +1,43 @@
+// The text of a cell of the output table. Cells hold short texts nearly always (numbers, time
+// stamps, short names), which are kept in the cell itself; a longer one goes into a string of
+// its own, whose memory the cell keeps for the next. Setting a text is one copy, with none of
+// the checks a string makes for a text that may overlap it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+class CCellText {
+  public:
+    // Texts up to this size are kept in the cell.
+    static constexpr std::size_t kInlineSize = 32;
+
+    bool empty() const { return m_nSize == 0; }
+    std::size_t size() const { return m_nSize; }
+    const char* data() const { return IsInline() ? m_inline : m_long.data(); }
+    // How many bytes from data() may be read: the size, and more where the memory allows.
+    std::size_t GetReadable() const { return IsInline() ? kInlineSize : m_long.capacity() + 1; }
+    operator std::string_view() const { return std::string_view(data(), m_nSize); }
+
+    void clear() { m_nSize = 0; }
+    void Set(std::string_view text) {
+        if (text.size() <= kInlineSize) {
+            if (!text.empty()) {
+                std::memcpy(m_inline, text.data(), text.size());
+            }
+        } else {
+            m_long.assign(text.data(), text.size());
+        }
+        m_nSize = text.size();
+    }
+
+  private:
+    bool IsInline() const { return m_nSize <= kInlineSize; }
+
+    char m_inline[kInlineSize] = {};
+    std::size_t m_nSize = 0;
+    std::string m_long;
+};
