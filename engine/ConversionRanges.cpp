@@ -139,7 +139,6 @@ void CConversionJob::ExtractRangeEvents(CRangeItem& item) {
         for (std::size_t i = 0; i < item.nConverted && reader.Next(message); ++i) {
             CRangeItem::CLocated& located = item.located[i];
             if (located.nKind != MSG_KIND_UNKNOWN) {
-                located.params.nNext = 0;
                 ExtractMessage(message, located.nKind, located.params, result.events, item.values,
                                &functions);
             }

@@ -11,28 +11,33 @@ template <typename TTake>
 void CConversionJob::ExtractMessageValues(const CLogMessage& message, MessageKind nKind,
                                           CMessageParams& located, CValueList& values,
                                           CFunctionValues* pFunctions, TTake&& take) {
-    // A message starts a row of its own only when its first parameter gives values; the
-    // values of later parameters go from the current row on.
-    bool bFirstCall = true;
-    int nPrevious = -1;
-    while (bFirstCall || nPrevious >= 0) {
+    // The message's selected parameters are read in selection order. A message starts a row
+    // of its own only when its first parameter gives values; the values of later parameters
+    // go from the current row on.
+    if (!located.bLocated) {
+        LocateParams(message, nKind, located);
+    }
+    const CParamCandidates* pCandidates = located.pCandidates;
+    if (!pCandidates) {
+        return;
+    }
+    for (std::size_t nAt = 0; nAt < pCandidates->size(); ++nAt) {
+        const std::uint32_t nParam = (*pCandidates)[nAt];
         values.Clear();
-        // A located message's next parameter is found without asking by kind.
-        nPrevious = located.bLocated
-                        ? ExtractNextValues(located, values, nPrevious, pFunctions)
-                        : Extract(nKind, message, located, values, nPrevious, pFunctions);
+        if (located.nPayloadLength >= 0) {
+            ReadParamValues(located.pPayload, located.nPayloadLength, static_cast<int>(nParam),
+                            values, pFunctions);
+        }
         if (values.IsEmpty()) {
-            bFirstCall = false;
             continue;
         }
-        if (bFirstCall) {
+        if (nAt == 0) {
             const std::uint32_t nReference = GetReferenceValue(message, nKind);
             char text[kReferenceTextSize];
-            take(static_cast<std::uint32_t>(nPrevious), true, nReference,
+            take(nParam, true, nReference,
                  std::string_view(text, FormatReferenceText(nReference, text)), values);
         } else {
-            take(static_cast<std::uint32_t>(nPrevious), false, 0, std::string_view(), values);
+            take(nParam, false, 0, std::string_view(), values);
         }
-        bFirstCall = false;
     }
 }
