@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/ReferenceText.h"
+
 class CCellText {
   public:
     // Texts up to this size are kept in the cell.
@@ -34,7 +36,11 @@ class CCellText {
         m_nSize = text.size();
     }
 
+    // Sets the number's decimal text, written in place.
+    void SetDecimal(std::uint64_t nValue) { m_nSize = FormatDecimal(nValue, m_inline); }
+
   private:
+    static_assert(kInlineSize >= 20, "the longest decimal of 64 bits is kept in the cell");
     bool IsInline() const { return m_nSize <= kInlineSize; }
 
     char m_inline[kInlineSize] = {};

@@ -160,9 +160,10 @@ void CConversionJob::PlaceExtracted(std::uint32_t nParam, bool bStartsRow, std::
         ThrowIfRowsFull();
         AppendRow();
     }
-    if (values.GetCount() == 1) {
-        char text[CValueList::kValueTextSize];
-        PlaceValue(values.GetText(0, text), static_cast<int>(nParam));
+    if (values.GetCount() == 1 && values.IsNumber(0)) {
+        FindFreeCell(static_cast<int>(nParam))->m_strValue.SetDecimal(values.GetNumber(0));
+    } else if (values.GetCount() == 1) {
+        PlaceValue(values.GetString(0), static_cast<int>(nParam));
     } else {
         PlaceValues(values, static_cast<int>(nParam));
     }

@@ -49,8 +49,10 @@ void CRangePlacer::Take(std::uint32_t nParam, bool bStartsRow, std::uint32_t nRe
         FinishRow();
     }
     char text[CValueList::kValueTextSize];
-    if (values.GetCount() == 1) {
-        FreeCell(nParam).m_strValue.Set(values.GetText(0, text));
+    if (values.GetCount() == 1 && values.IsNumber(0)) {
+        FreeCell(nParam).m_strValue.SetDecimal(values.GetNumber(0));
+    } else if (values.GetCount() == 1) {
+        FreeCell(nParam).m_strValue.Set(values.GetString(0));
     } else {
         const std::vector<std::uint32_t>& cells = m_layout.GetParamCells(nParam);
         if (cells.size() != 1 || !m_rowTemplate.HoldsValues(cells.front(), values.GetCount())) {
