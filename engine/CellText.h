@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "engine/ReferenceText.h"
+#include "engine/ValueList.h"
 
 class CCellText {
   public:
@@ -36,6 +37,14 @@ class CCellText {
 
     // Sets the number's decimal text, written in place.
     void SetDecimal(std::uint64_t nValue) { m_nSize = FormatDecimal(nValue, m_inline); }
+    // Sets value i of the list: a number's decimal text, or the text.
+    void SetFrom(const CValueList& values, std::size_t i) {
+        if (values.IsNumber(i)) {
+            SetDecimal(values.GetNumber(i));
+        } else {
+            Set(values.GetString(i));
+        }
+    }
 
   private:
     static_assert(kInlineSize >= 20, "the longest decimal of 64 bits is kept in the cell");

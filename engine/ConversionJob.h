@@ -196,39 +196,22 @@ class CConversionJob {
     // ---- Message decoding and parameter extraction (the worker) ----
 
     MessageKind ClassifyMessage(const CLogMessage& message) const;
-    // What the extraction calls of one message share: the selected parameters it carries
-    // and where its payload lies, worked out by the first call.
+    // What extracting a message's values needs: the selected parameters it carries and where
+    // its payload lies.
     struct CMessageParams {
-        bool bLocated = false;
         const CParamCandidates* pCandidates = nullptr;
         const std::uint8_t* pPayload = nullptr;
         std::int64_t nPayloadLength = -1;  // -1: the payload does not lie within the data
-        // Where in the candidates the parameter after the last one found stands, so that the
-        // next is found without a search.
-        std::size_t nNext = 0;
     };
     // Finds the selected parameters a message of that kind carries and where its payload
     // lies (once per message); false when it carries none, so that it needs no extraction.
     bool LocateParams(const CLogMessage& message, MessageKind nKind, CMessageParams& located);
-    // Each finds the next selected parameter after nPrevious (-1: from the first) that the
-    // message carries, puts its values into the list and returns its position, or -1. The
-    // calls for one message share one CMessageParams, empty before the first.
-    // A formatting function's values come from pFunctions when it is given (the function was
+    // Puts the values of the parameter at position nParam of the selection into the list. A
+    // formatting function's values come from pFunctions when it is given (the function was
     // called already, in its part's turn: see CMessageBatch), else from the function itself.
     using CFunctionValues = CMessageBatch::CFunctionValuesReader;
-    int ExtractDiagValues(const CLogMessage& message, CMessageParams& located, CValueList& values,
-                          int nPrevious, CFunctionValues* pFunctions = nullptr);
-    int ExtractDspValues(const CLogMessage& message, CMessageParams& located, CValueList& values,
-                         int nPrevious, CFunctionValues* pFunctions = nullptr);
-    int ExtractGkiValues(const CLogMessage& message, CMessageParams& located, CValueList& values,
-                         int nPrevious, CFunctionValues* pFunctions = nullptr);
-    static int FindNextParam(const CParamCandidates* pCandidates, int nPrevious);
     void ReadParamValues(const std::uint8_t* pPayload, std::int64_t nLength, int nParam,
                          CValueList& values, CFunctionValues* pFunctions = nullptr);
-    int Extract(MessageKind nKind, const CLogMessage& message, CMessageParams& located,
-                CValueList& values, int nPrevious, CFunctionValues* pFunctions = nullptr);
-    int ExtractNextValues(CMessageParams& located, CValueList& values, int nPrevious,
-                          CFunctionValues* pFunctions = nullptr);
     // Whether the parameter's values come from a formatting function that was found (the
     // index finds one only for parameters that use one).
     bool CallsFunction(std::size_t nParam) const {
@@ -250,11 +233,11 @@ class CConversionJob {
     // (the loop's way when one thread does everything).
     void ExtractAndPlaceMessage(const CLogMessage& message, MessageKind nKind,
                                 CMessageParams& located);
-    // Hands the values of each of the message's parameters that gives some, in order, to
-    // take(nParam, bStartsRow, nReference, referenceText, values).
+    // Hands the values of each of a located message's parameters that gives some, in order,
+    // to take(nParam, bStartsRow, nReference, referenceText, values).
     template <typename TTake>
     void ExtractMessageValues(const CLogMessage& message, MessageKind nKind,
-                              CMessageParams& located, CValueList& values,
+                              const CMessageParams& located, CValueList& values,
                               CFunctionValues* pFunctions, TTake&& take);
 
     // ---- Reference values (the worker) ----
@@ -301,6 +284,10 @@ class CConversionJob {
     // Calls the formatting functions of the part's messages in the part's turn; returns how
     // many of its messages are converted (fewer after a stop request or a failing function).
     std::size_t CallRangeFunctions(CRangeItem& item);
+    // Extracts the part's converted messages in order, handing their values to take (as
+    // ExtractMessageValues does); an error is kept in the part's result.
+    template <typename TTake>
+    void ExtractRange(CRangeItem& item, TTake&& take);
     // Extracts the part's converted messages again, as events for the join to place (on the
     // thread that calls it).
     void ExtractRangeEvents(CRangeItem& item);

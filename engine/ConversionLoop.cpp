@@ -160,10 +160,8 @@ void CConversionJob::PlaceExtracted(std::uint32_t nParam, bool bStartsRow, std::
         ThrowIfRowsFull();
         AppendRow();
     }
-    if (values.GetCount() == 1 && values.IsNumber(0)) {
-        FindFreeCell(static_cast<int>(nParam))->m_strValue.SetDecimal(values.GetNumber(0));
-    } else if (values.GetCount() == 1) {
-        PlaceValue(values.GetString(0), static_cast<int>(nParam));
+    if (values.GetCount() == 1) {
+        FindFreeCell(static_cast<int>(nParam))->m_strValue.SetFrom(values, 0);
     } else {
         PlaceValues(values, static_cast<int>(nParam));
     }
@@ -333,11 +331,13 @@ void CConversionJob::RunConversion() {
                 }
             }
             if (bExtractInLoop) {
-                if (nKind != MSG_KIND_UNKNOWN && bPlaceInLoop) {
-                    ExtractAndPlaceMessage(message, nKind, located);
-                } else if (nKind != MSG_KIND_UNKNOWN) {
-                    ExtractMessage(message, nKind, located, placement.Current());
-                    placement.FlushIfFull();
+                if (nKind != MSG_KIND_UNKNOWN) {
+                    if (bPlaceInLoop) {
+                        ExtractAndPlaceMessage(message, nKind, located);
+                    } else {
+                        ExtractMessage(message, nKind, located, placement.Current());
+                        placement.FlushIfFull();
+                    }
                 }
                 m_work.m_nProgressPosition.store(log.GetPosition(), std::memory_order_relaxed);
             } else {

@@ -17,16 +17,16 @@ void CConversionJob::PublishColumns() {
 }
 
 void CConversionJob::LocateRange(CRangeItem& item) {
+    // Only the messages that carry a selected parameter are kept.
     CLogRecordRuns::CReader reader(item.records);
-    CLogMessage message;
-    while (reader.Next(message)) {
-        CRangeItem::CLocated& located = item.located.emplace_back();
-        const MessageKind nKind = ClassifyMessage(message);
-        if (nKind == MSG_KIND_UNKNOWN || !PassesLimits(message, nKind) ||
-            !LocateParams(message, nKind, located.params)) {
+    CRangeItem::CLocated located;
+    while (reader.Next(located.message)) {
+        located.nKind = ClassifyMessage(located.message);
+        if (located.nKind == MSG_KIND_UNKNOWN || !PassesLimits(located.message, located.nKind) ||
+            !LocateParams(located.message, located.nKind, located.params)) {
             continue;
         }
-        located.nKind = nKind;
+        item.located.push_back(located);
         if (item.pTurn && located.params.nPayloadLength >= 0) {
             for (std::uint32_t nParam : *located.params.pCandidates) {
                 if (CallsFunction(nParam)) {
@@ -100,29 +100,29 @@ void CConversionJob::ConvertRange(CRangeItem& item) {
     // Each value is placed as it is extracted; a value that would widen the column list
     // leaves the part to the join, which needs all its events.
     CRangePlacer placer(m_work.m_layout, item.rowTemplate, item.nColumnsVersion, result);
-    try {
-        CLogRecordRuns::CReader reader(item.records);
-        CFunctionValues functions(item.batch);
-        CLogMessage message;
-        for (std::size_t i = 0; i < item.nConverted && !result.bPlaceWhole && reader.Next(message);
-             ++i) {
-            CRangeItem::CLocated& located = item.located[i];
-            if (located.nKind != MSG_KIND_UNKNOWN) {
-                ExtractMessageValues(
-                    message, located.nKind, located.params, item.values, &functions,
-                    [&placer](std::uint32_t nParam, bool bStartsRow, std::uint32_t nReference,
-                              std::string_view referenceText, const CValueList& values) {
-                        placer.Take(nParam, bStartsRow, nReference, referenceText, values);
-                    });
-            }
-        }
-    } catch (...) {
-        if (!result.pError) {
-            result.pError = std::current_exception();
-        }
-    }
+    ExtractRange(item, [&placer](std::uint32_t nParam, bool bStartsRow, std::uint32_t nReference,
+                                 std::string_view referenceText, const CValueList& values) {
+        placer.Take(nParam, bStartsRow, nReference, referenceText, values);
+    });
     if (result.bPlaceWhole) {
         ExtractRangeEvents(item);
+    }
+}
+
+template <typename TTake>
+void CConversionJob::ExtractRange(CRangeItem& item, TTake&& take) {
+    // The formatting functions' values come from the part's turn, in the same order.
+    try {
+        CFunctionValues functions(item.batch);
+        for (std::size_t i = 0; i < item.nConverted; ++i) {
+            CRangeItem::CLocated& located = item.located[i];
+            ExtractMessageValues(located.message, located.nKind, located.params, item.values,
+                                 &functions, take);
+        }
+    } catch (...) {
+        if (!item.result.pError) {
+            item.result.pError = std::current_exception();
+        }
     }
 }
 
@@ -132,22 +132,10 @@ void CConversionJob::ExtractRangeEvents(CRangeItem& item) {
     CRangeResult& result = item.result;
     result.events.Clear();
     result.bAllEvents = true;
-    try {
-        CLogRecordRuns::CReader reader(item.records);
-        CFunctionValues functions(item.batch);
-        CLogMessage message;
-        for (std::size_t i = 0; i < item.nConverted && reader.Next(message); ++i) {
-            CRangeItem::CLocated& located = item.located[i];
-            if (located.nKind != MSG_KIND_UNKNOWN) {
-                ExtractMessage(message, located.nKind, located.params, result.events, item.values,
-                               &functions);
-            }
-        }
-    } catch (...) {
-        if (!result.pError) {
-            result.pError = std::current_exception();
-        }
-    }
+    ExtractRange(item, [&result](std::uint32_t nParam, bool bStartsRow, std::uint32_t nReference,
+                                 std::string_view referenceText, const CValueList& values) {
+        result.events.Add(nParam, bStartsRow, nReference, referenceText, values);
+    });
 }
 
 void CConversionJob::TakeRange(CRangeItem& item) {

@@ -69,11 +69,13 @@ struct CConversionJob::CRangeItem {
     // parameter calls a formatting function).
     std::uint64_t nSequence = 0;
     CFunctionTurn* pTurn = nullptr;
-    // What the worker found in each of the part's messages (the reading thread only walks
-    // the records): the message's kind and where its selected parameters lie; and the records
-    // that call a formatting function, with a copy of what was found in them, so that the
-    // functions' turn reads them one after the other.
+    // The part's messages that carry a selected parameter, as the worker found them (the
+    // reading thread only walks the records): the message where the log file read it, its
+    // kind and where its selected parameters lie; and those that call a formatting function,
+    // with a copy of what was found in them, so that the functions' turn reads them one
+    // after the other.
     struct CLocated {
+        CLogMessage message;
         MessageKind nKind = MSG_KIND_UNKNOWN;
         CMessageParams params;
     };

@@ -23,11 +23,12 @@ class CExportCell {
     }
     // Adds a sub-cell holding the value; its name is the cell's name followed by its
     // 1-based number.
-    void AppendSubCell(std::string_view value) {
-        if (m_nSubCells == m_subCells.size()) {
-            m_subCells.emplace_back();
+    void AppendSubCell(std::string_view value) { NextSubCell().Set(value); }
+    // Adds a sub-cell for each of the list's values.
+    void AppendSubCells(const CValueList& values) {
+        for (std::size_t i = 0; i < values.GetCount(); ++i) {
+            NextSubCell().SetFrom(values, i);
         }
-        m_subCells[m_nSubCells++].Set(value);
     }
     std::uint32_t GetSubCellCount() const { return m_nSubCells; }
     const CCellText& GetSubCell(std::uint32_t i) const { return m_subCells[i]; }
@@ -35,6 +36,13 @@ class CExportCell {
     CCellText m_strValue;
 
   private:
+    CCellText& NextSubCell() {
+        if (m_nSubCells == m_subCells.size()) {
+            m_subCells.emplace_back();
+        }
+        return m_subCells[m_nSubCells++];
+    }
+
     // Only the first m_nSubCells entries are in use; the rest keep their memory.
     std::vector<CCellText> m_subCells;
     std::uint32_t m_nSubCells = 0;

@@ -1,11 +1,9 @@
 // Telling what kind of message a record holds, finding the selected parameters it carries,
 // and cutting their values out of it. The layout of the data is decoder/MessageFrame.h's.
-#include <algorithm>
 #include <stdexcept>
 
 #include "decoder/MessageFrame.h"
 #include "engine/ConversionJob.h"
-#include "engine/ReferenceText.h"
 #include "platform/LittleEndian.h"
 
 namespace {
@@ -39,22 +37,8 @@ MessageKind CConversionJob::ClassifyMessage(const CLogMessage& message) const {
     }
 }
 
-int CConversionJob::FindNextParam(const CParamCandidates* pCandidates, int nPrevious) {
-    if (!pCandidates) {
-        return -1;
-    }
-    // The positions are in selection order: the next one is found by halving, so that a
-    // message with many selected parameters costs no more than its values.
-    auto it = nPrevious < 0 ? pCandidates->begin()
-                            : std::upper_bound(pCandidates->begin(), pCandidates->end(),
-                                               static_cast<std::uint32_t>(nPrevious));
-    return it == pCandidates->end() ? -1 : static_cast<int>(*it);
-}
-
 bool CConversionJob::LocateParams(const CLogMessage& message, MessageKind nKind,
                                   CMessageParams& located) {
-    located.bLocated = true;
-    located.nNext = 0;
     const std::uint8_t* pData = message.m_pData;
     switch (nKind) {
         case MSG_KIND_DIAG:
@@ -102,78 +86,6 @@ bool CConversionJob::LocateParams(const CLogMessage& message, MessageKind nKind,
             break;
     }
     return located.pCandidates != nullptr;
-}
-
-int CConversionJob::ExtractDiagValues(const CLogMessage& message, CMessageParams& located,
-                                      CValueList& values, int nPrevious,
-                                      CFunctionValues* pFunctions) {
-    if (!located.bLocated) {
-        LocateParams(message, MSG_KIND_DIAG, located);
-    }
-    return ExtractNextValues(located, values, nPrevious, pFunctions);
-}
-
-int CConversionJob::ExtractDspValues(const CLogMessage& message, CMessageParams& located,
-                                     CValueList& values, int nPrevious,
-                                     CFunctionValues* pFunctions) {
-    if (!located.bLocated) {
-        LocateParams(message, MSG_KIND_DSP, located);
-    }
-    return ExtractNextValues(located, values, nPrevious, pFunctions);
-}
-
-int CConversionJob::ExtractGkiValues(const CLogMessage& message, CMessageParams& located,
-                                     CValueList& values, int nPrevious,
-                                     CFunctionValues* pFunctions) {
-    if (!located.bLocated) {
-        LocateParams(message, MSG_KIND_GKI, located);
-    }
-    return ExtractNextValues(located, values, nPrevious, pFunctions);
-}
-
-int CConversionJob::ExtractNextValues(CMessageParams& located, CValueList& values, int nPrevious,
-                                      CFunctionValues* pFunctions) {
-    const CParamCandidates* pCandidates = located.pCandidates;
-    if (!pCandidates) {
-        return -1;
-    }
-    // The parameters of a message are asked for in order, so the cursor stands at the next
-    // one; any other request is answered by halving.
-    std::size_t nAt = located.nNext;
-    const bool bInOrder =
-        nPrevious < 0 ? nAt == 0
-                      : nAt > 0 && (*pCandidates)[nAt - 1] == static_cast<std::uint32_t>(nPrevious);
-    if (!bInOrder) {
-        nAt = nPrevious < 0 ? 0
-                            : static_cast<std::size_t>(
-                                  std::upper_bound(pCandidates->begin(), pCandidates->end(),
-                                                   static_cast<std::uint32_t>(nPrevious)) -
-                                  pCandidates->begin());
-    }
-    if (nAt >= pCandidates->size()) {
-        located.nNext = nAt;
-        return -1;
-    }
-    located.nNext = nAt + 1;
-    const int nParam = static_cast<int>((*pCandidates)[nAt]);
-    if (located.nPayloadLength >= 0) {
-        ReadParamValues(located.pPayload, located.nPayloadLength, nParam, values, pFunctions);
-    }
-    return nParam;
-}
-
-int CConversionJob::Extract(MessageKind nKind, const CLogMessage& message, CMessageParams& located,
-                            CValueList& values, int nPrevious, CFunctionValues* pFunctions) {
-    switch (nKind) {
-        case MSG_KIND_DIAG:
-            return ExtractDiagValues(message, located, values, nPrevious, pFunctions);
-        case MSG_KIND_DSP:
-            return ExtractDspValues(message, located, values, nPrevious, pFunctions);
-        case MSG_KIND_GKI:
-            return ExtractGkiValues(message, located, values, nPrevious, pFunctions);
-        default:
-            return -1;
-    }
 }
 
 void CConversionJob::ReadParamValues(const std::uint8_t* pPayload, std::int64_t nLength, int nParam,

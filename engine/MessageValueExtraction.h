@@ -9,14 +9,11 @@
 
 template <typename TTake>
 void CConversionJob::ExtractMessageValues(const CLogMessage& message, MessageKind nKind,
-                                          CMessageParams& located, CValueList& values,
+                                          const CMessageParams& located, CValueList& values,
                                           CFunctionValues* pFunctions, TTake&& take) {
     // The message's selected parameters are read in selection order. A message starts a row
     // of its own only when its first parameter gives values; the values of later parameters
     // go from the current row on.
-    if (!located.bLocated) {
-        LocateParams(message, nKind, located);
-    }
     const CParamCandidates* pCandidates = located.pCandidates;
     if (!pCandidates) {
         return;

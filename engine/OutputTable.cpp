@@ -46,11 +46,7 @@ void CConversionJob::PlaceValue(std::string_view value, int nParam) {
 }
 
 void CConversionJob::PlaceValues(const CValueList& values, int nParam) {
-    CExportCell* pCell = FindFreeCell(nParam);
-    char text[CValueList::kValueTextSize];
-    for (std::size_t i = 0; i < values.GetCount(); ++i) {
-        pCell->AppendSubCell(values.GetText(i, text));
-    }
+    FindFreeCell(nParam)->AppendSubCells(values);
     // A parameter usually gives the same number of values again and again; once that
     // request has left the columns unchanged, it will as long as nothing else changes them.
     std::int32_t nCount = static_cast<std::int32_t>(values.GetCount());

@@ -48,21 +48,15 @@ void CRangePlacer::Take(std::uint32_t nParam, bool bStartsRow, std::uint32_t nRe
     } else if (bStartsRow) {
         FinishRow();
     }
-    char text[CValueList::kValueTextSize];
-    if (values.GetCount() == 1 && values.IsNumber(0)) {
-        FreeCell(nParam).m_strValue.SetDecimal(values.GetNumber(0));
-    } else if (values.GetCount() == 1) {
-        FreeCell(nParam).m_strValue.Set(values.GetString(0));
+    if (values.GetCount() == 1) {
+        FreeCell(nParam).m_strValue.SetFrom(values, 0);
     } else {
         const std::vector<std::uint32_t>& cells = m_layout.GetParamCells(nParam);
         if (cells.size() != 1 || !m_rowTemplate.HoldsValues(cells.front(), values.GetCount())) {
             result.bPlaceWhole = true;
             return;
         }
-        CExportCell& cell = FreeCell(nParam);
-        for (std::size_t i = 0; i < values.GetCount(); ++i) {
-            cell.AppendSubCell(values.GetText(i, text));
-        }
+        FreeCell(nParam).AppendSubCells(values);
     }
     if (bStartsRow) {
         result.lastRow.SetValue(0, referenceText);
