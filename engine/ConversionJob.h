@@ -239,6 +239,11 @@ class CConversionJob {
     void ExtractMessageValues(const CLogMessage& message, MessageKind nKind,
                               const CMessageParams& located, CValueList& values,
                               CFunctionValues* pFunctions, TTake&& take);
+    // The same, with the message's reference value from reference() (asked for once, when
+    // the message's first parameter gives values).
+    template <typename TReference, typename TTake>
+    void ExtractLocatedValues(const CMessageParams& located, TReference&& reference,
+                              CValueList& values, CFunctionValues* pFunctions, TTake&& take);
 
     // ---- Reference values (the worker) ----
 
@@ -277,13 +282,15 @@ class CConversionJob {
     // ---- Parts of the log converted on several workers (engine/RangePlacement.h) ----
 
     struct CRangeItem;
+    friend class CFunctionTurn;
     // Extracts and places one part, on a worker.
     void ConvertRange(CRangeItem& item);
     // Finds the kind and the selected parameters of each record of the part.
     void LocateRange(CRangeItem& item);
-    // Calls the formatting functions of the part's messages in the part's turn; returns how
-    // many of its messages are converted (fewer after a stop request or a failing function).
-    std::size_t CallRangeFunctions(CRangeItem& item);
+    // Calls the formatting functions of the part's messages, in the part's turn, and sets how
+    // many of its messages are converted (fewer after a stop request or a failing function);
+    // returns whether the parts after it give nothing (bStopped: because of a stop request).
+    bool CallRangeFunctions(CRangeItem& item, bool& bStopped);
     // Extracts the part's converted messages in order, handing their values to take (as
     // ExtractMessageValues does); an error is kept in the part's result.
     template <typename TTake>

@@ -1,6 +1,7 @@
 // The conversion loop: reads the log record by record from byte 4 to its end, a stop
 // request or an error; turns each message's selected parameters into rows; then writes the
 // CSV body, closes both files and reports the outcome.
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <memory>
@@ -204,7 +205,8 @@ void CConversionJob::RunConversion() {
         CThreadBudget::ForProcess(),
         bLargeLog && m_bRangesAllowed && m_work.m_textRows.IsOn() ? kMaxRangeWorkers : 0);
     // The formatting functions' turn outlives the parts.
-    CFunctionTurn functionTurn;
+    CFunctionTurn functionTurn(
+        [this](CRangeItem& item, bool& bStopped) { return CallRangeFunctions(item, bStopped); });
     std::unique_ptr<COrderedParallelStage<CRangeItem>> pRanges;
     if (rangeThreads.GetCount() >= 2) {
         PublishColumns();
@@ -223,6 +225,10 @@ void CConversionJob::RunConversion() {
     for (std::size_t nParam = 0; pRanges && nParam < m_selectedParams.size(); ++nParam) {
         bFunctions = bFunctions || CallsFunction(nParam);
     }
+    // A part ends after kRangeBytes of the log, or after enough messages to make about
+    // kRangeCells cells.
+    const std::size_t nRangeMessages = (kRangeCells + m_work.m_layout.GetCellCount() - 1) /
+                                       std::max<std::size_t>(1, m_work.m_layout.GetCellCount());
     // Hands the part being filled to the workers with its place in the log's order.
     std::uint64_t nNextRange = 0;
     auto submitRange = [&] {
@@ -306,20 +312,30 @@ void CConversionJob::RunConversion() {
             break;
         }
         try {
-            log.ReadMessage(message);
             if (pRanges) {
                 // The workers look the messages up where the log file read them: this thread,
-                // which sets the pace, only walks the records.
+                // which sets the pace, only walks the records, those the file's buffer holds
+                // whole in one go (the next one alone: the file is read on, or it is damaged).
                 CRangeItem& item = pRanges->Current();
-                item.records.AddLastRecord(log, message);
+                const std::size_t nBytesLeft = kRangeBytes - item.batch.GetByteCount();
+                const std::size_t nMessagesLeft = nRangeMessages - item.records.GetMessageCount();
+                std::size_t nMessages = 0;
+                const std::size_t nBytes =
+                    log.ReadBufferedRecords(nBytesLeft, nMessagesLeft, nMessages);
+                if (nBytes > 0) {
+                    item.records.AddLastRecords(log, nBytes, nMessages);
+                } else {
+                    log.ReadMessage(message);
+                    item.records.AddLastRecord(log, message);
+                }
                 item.batch.Cover(nPosition, log.GetPosition());
                 if (item.batch.GetByteCount() >= kRangeBytes ||
-                    item.records.GetMessageCount() * m_work.m_layout.GetCellCount() >=
-                        kRangeCells) {
+                    item.records.GetMessageCount() >= nRangeMessages) {
                     submitRange();
                 }
                 continue;
             }
+            log.ReadMessage(message);
             // Only messages that carry a selected parameter go on to extraction.
             MessageKind nKind = MSG_KIND_UNKNOWN;
             CMessageParams located;

@@ -19,19 +19,22 @@ void CConversionJob::PublishColumns() {
 void CConversionJob::LocateRange(CRangeItem& item) {
     // Only the messages that carry a selected parameter are kept.
     CLogRecordRuns::CReader reader(item.records);
-    CRangeItem::CLocated located;
-    while (reader.Next(located.message)) {
-        located.nKind = ClassifyMessage(located.message);
-        if (located.nKind == MSG_KIND_UNKNOWN || !PassesLimits(located.message, located.nKind) ||
-            !LocateParams(located.message, located.nKind, located.params)) {
+    CLogMessage message;
+    CMessageParams params;
+    while (reader.Next(message)) {
+        const MessageKind nKind = ClassifyMessage(message);
+        if (nKind == MSG_KIND_UNKNOWN || !PassesLimits(message, nKind) ||
+            !LocateParams(message, nKind, params)) {
             continue;
         }
-        item.located.push_back(located);
-        if (item.pTurn && located.params.nPayloadLength >= 0) {
-            for (std::uint32_t nParam : *located.params.pCandidates) {
+        item.located.push_back({params.pCandidates, params.pPayload,
+                                static_cast<std::int32_t>(params.nPayloadLength),
+                                GetReferenceValue(message, nKind)});
+        if (item.pTurn && params.nPayloadLength >= 0) {
+            for (std::uint32_t nParam : *params.pCandidates) {
                 if (CallsFunction(nParam)) {
                     item.functionMessages.push_back(
-                        {static_cast<std::uint32_t>(item.located.size() - 1), located.params});
+                        {static_cast<std::uint32_t>(item.located.size() - 1), params});
                     break;
                 }
             }
@@ -39,43 +42,36 @@ void CConversionJob::LocateRange(CRangeItem& item) {
     }
 }
 
-std::size_t CConversionJob::CallRangeFunctions(CRangeItem& item) {
+bool CConversionJob::CallRangeFunctions(CRangeItem& item, bool& bStopped) {
     // A stop request is tested before each message that calls a function: the part's rows
     // are those of the messages before the first whose functions were not called. A part
-    // cut short leaves nothing to the parts after it.
-    std::size_t nMessages = 0;
-    bool bCut = true;
-    bool bStopped = false;
-    if (item.pTurn->Wait(item.nSequence)) {
-        // A part whose look-up failed ends the job: it cuts the rest.
-        bCut = item.result.pError != nullptr;
-        nMessages = item.located.size();
-        // The turn holds up every later part: the payloads a few messages on are fetched
-        // while the functions read this one's.
-        constexpr std::size_t kFetchAhead = 4;
-        for (std::size_t i = 0; !bCut && i < item.functionMessages.size(); ++i) {
-            if (i + kFetchAhead < item.functionMessages.size()) {
-                __builtin_prefetch(item.functionMessages[i + kFetchAhead].params.pPayload);
-            }
-            CRangeItem::CFunctionMessage& functionMessage = item.functionMessages[i];
-            const std::uint32_t nMessage = functionMessage.nMessage;
-            if (m_stopEvent.IsSignalled()) {
-                bCut = bStopped = true;
-                nMessages = nMessage;
-                break;
-            }
-            try {
-                CallFunctionsForBatch(functionMessage.params, item.batch, item.values);
-            } catch (...) {
-                // The messages before it are converted; the error ends the job after them.
-                item.result.pError = std::current_exception();
-                bCut = true;
-                nMessages = nMessage;
-            }
+    // whose look-up failed ends the job: it cuts the rest.
+    bool bCut = item.result.pError != nullptr;
+    item.nConverted = item.located.size();
+    // The turn holds up every later part: the payloads a few messages on are fetched while
+    // the functions read this one's.
+    constexpr std::size_t kFetchAhead = 4;
+    for (std::size_t i = 0; !bCut && i < item.functionMessages.size(); ++i) {
+        if (i + kFetchAhead < item.functionMessages.size()) {
+            __builtin_prefetch(item.functionMessages[i + kFetchAhead].params.pPayload);
+        }
+        CRangeItem::CFunctionMessage& functionMessage = item.functionMessages[i];
+        const std::uint32_t nMessage = functionMessage.nMessage;
+        if (m_stopEvent.IsSignalled()) {
+            bCut = bStopped = true;
+            item.nConverted = nMessage;
+            break;
+        }
+        try {
+            CallFunctionsForBatch(functionMessage.params, item.batch, item.values);
+        } catch (...) {
+            // The messages before it are converted; the error ends the job after them.
+            item.result.pError = std::current_exception();
+            bCut = true;
+            item.nConverted = nMessage;
         }
     }
-    item.pTurn->Pass(bCut, bStopped);
-    return nMessages;
+    return bCut;
 }
 
 void CConversionJob::ConvertRange(CRangeItem& item) {
@@ -96,7 +92,11 @@ void CConversionJob::ConvertRange(CRangeItem& item) {
     } catch (...) {
         result.pError = std::current_exception();
     }
-    item.nConverted = item.pTurn ? CallRangeFunctions(item) : item.located.size();
+    if (item.pTurn) {
+        item.pTurn->Run(item);
+    } else {
+        item.nConverted = item.located.size();
+    }
     // Each value is placed as it is extracted; a value that would widen the column list
     // leaves the part to the join, which needs all its events.
     CRangePlacer placer(m_work.m_layout, item.rowTemplate, item.nColumnsVersion, result);
@@ -115,9 +115,11 @@ void CConversionJob::ExtractRange(CRangeItem& item, TTake&& take) {
     try {
         CFunctionValues functions(item.batch);
         for (std::size_t i = 0; i < item.nConverted; ++i) {
-            CRangeItem::CLocated& located = item.located[i];
-            ExtractMessageValues(located.message, located.nKind, located.params, item.values,
-                                 &functions, take);
+            const CRangeItem::CLocated& located = item.located[i];
+            const CMessageParams params = {located.pCandidates, located.pPayload,
+                                           located.nPayloadLength};
+            ExtractLocatedValues(
+                params, [&located] { return located.nReference; }, item.values, &functions, take);
         }
     } catch (...) {
         if (!item.result.pError) {

@@ -11,6 +11,15 @@ template <typename TTake>
 void CConversionJob::ExtractMessageValues(const CLogMessage& message, MessageKind nKind,
                                           const CMessageParams& located, CValueList& values,
                                           CFunctionValues* pFunctions, TTake&& take) {
+    ExtractLocatedValues(
+        located, [this, &message, nKind] { return GetReferenceValue(message, nKind); }, values,
+        pFunctions, take);
+}
+
+template <typename TReference, typename TTake>
+void CConversionJob::ExtractLocatedValues(const CMessageParams& located, TReference&& reference,
+                                          CValueList& values, CFunctionValues* pFunctions,
+                                          TTake&& take) {
     // The message's selected parameters are read in selection order. A message starts a row
     // of its own only when its first parameter gives values; the values of later parameters
     // go from the current row on.
@@ -29,7 +38,7 @@ void CConversionJob::ExtractMessageValues(const CLogMessage& message, MessageKin
             continue;
         }
         if (nAt == 0) {
-            const std::uint32_t nReference = GetReferenceValue(message, nKind);
+            const std::uint32_t nReference = reference();
             char text[kReferenceTextSize];
             take(nParam, true, nReference,
                  std::string_view(text, FormatReferenceText(nReference, text)), values);

@@ -329,6 +329,36 @@ void CLogFile::ReadMessage(CLogMessage& message) {
     m_nPosition += kLogRecordHeaderSize + nData;
 }
 
+std::size_t CLogFile::ReadBufferedRecords(std::size_t nMaxBytes, std::size_t nMaxMessages,
+                                          std::size_t& nMessages) {
+    nMessages = 0;
+    if (m_nFd < 0) {
+        return 0;
+    }
+    // The records must end within the buffer's file data and the log's end position.
+    const std::size_t nBegin = m_nNext;
+    const std::uint64_t nLeft = m_nEndPosition > m_nPosition ? m_nEndPosition - m_nPosition : 0;
+    const std::size_t nLimit =
+        nBegin + static_cast<std::size_t>(std::min<std::uint64_t>(m_nValid - nBegin, nLeft));
+    const std::uint8_t* const pBuffer = m_pBuffer->data();
+    std::size_t nNext = nBegin;
+    while (nNext - nBegin < nMaxBytes && nMessages < nMaxMessages &&
+           nLimit - nNext >= kLogRecordHeaderSize) {
+        const std::uint8_t* pHeader = pBuffer + nNext;
+        const auto nDataLength = static_cast<std::int32_t>(LoadLe32(pHeader + 12));
+        const std::size_t nData = nDataLength > 0 ? static_cast<std::size_t>(nDataLength) : 0;
+        if (nDataLength > kLogMaxDataLength || nData > nLimit - nNext - kLogRecordHeaderSize) {
+            break;
+        }
+        nMessages +=
+            static_cast<std::int32_t>(LoadLe32(pHeader)) == LOG_RECORD_MESSAGE && nDataLength > 0;
+        nNext += kLogRecordHeaderSize + nData;
+    }
+    m_nNext = nNext;
+    m_nPosition += nNext - nBegin;
+    return nNext - nBegin;
+}
+
 void CLogFile::ReadLogInformation() {
     // Lenient: a damaged record leaves the fields it cannot hold empty or 0. The conversion
     // reads this record again from byte 4 and reports what is wrong with it then.

@@ -59,6 +59,15 @@ class CLogFile {
     // a header or data cut short by the end of the file, a data length above 16 MiB, or a
     // failed read; the position then stays at the start of that record.
     void ReadMessage(CLogMessage& message);
+    // Moves past the records that lie whole in the buffer from the current position, as
+    // ReadMessage would read them one after the other but without reading the file: at most
+    // nMaxMessages messages with data and the records up to the one that reaches nMaxBytes.
+    // Stops before a record that does not lie whole in the buffer or that ReadMessage would
+    // refuse; ReadMessage reads that one (reading the file on, or telling what is wrong).
+    // The records moved past lie in the current block (GetBlock) and end at GetBlockOffset.
+    // Returns the bytes moved past; nMessages: how many of the records are messages with data.
+    std::size_t ReadBufferedRecords(std::size_t nMaxBytes, std::size_t nMaxMessages,
+                                    std::size_t& nMessages);
 
     // The block of memory the records read last lie in, for a holder that reads them later,
     // on another thread too: the block keeps its bytes while it is held, since this file never

@@ -35,17 +35,16 @@ class CLogRecordRuns {
     void AddLastRecord(const CLogFile& log, const CLogMessage& message) {
         const std::size_t nData =
             message.m_nDataLength > 0 ? static_cast<std::size_t>(message.m_nDataLength) : 0;
-        const std::size_t nEnd = log.GetBlockOffset();
-        const std::size_t nBegin = nEnd - kLogRecordHeaderSize - nData;
-        if (m_runs.empty() || m_runs.back().nBlockNumber != log.GetBlockNumber() ||
-            m_runs.back().nEnd != nBegin) {
-            m_runs.push_back(CRun{log.GetBlock(), log.GetBlockNumber(), nBegin, nEnd});
-        } else {
-            m_runs.back().nEnd = nEnd;
-        }
+        AddLastBytes(log, kLogRecordHeaderSize + nData);
         if (IsMessageWithData(message.m_nRecordType, message.m_nDataLength)) {
             ++m_nMessages;
         }
+    }
+    // Notes the records that the file has just moved past with ReadBufferedRecords: nBytes
+    // of records, nMessages of them messages with data.
+    void AddLastRecords(const CLogFile& log, std::size_t nBytes, std::size_t nMessages) {
+        AddLastBytes(log, nBytes);
+        m_nMessages += nMessages;
     }
 
     // Reads the noted messages with data back in order, as CLogFile::ReadMessage gave them;
@@ -91,6 +90,16 @@ class CLogRecordRuns {
     };
 
   private:
+    void AddLastBytes(const CLogFile& log, std::size_t nBytes) {
+        const std::size_t nEnd = log.GetBlockOffset();
+        const std::size_t nBegin = nEnd - nBytes;
+        if (m_runs.empty() || m_runs.back().nBlockNumber != log.GetBlockNumber() ||
+            m_runs.back().nEnd != nBegin) {
+            m_runs.push_back(CRun{log.GetBlock(), log.GetBlockNumber(), nBegin, nEnd});
+        } else {
+            m_runs.back().nEnd = nEnd;
+        }
+    }
     static bool IsMessageWithData(std::int32_t nRecordType, std::int32_t nDataLength) {
         return nRecordType == LOG_RECORD_MESSAGE && nDataLength > 0;
     }

@@ -156,25 +156,32 @@ TEST(JobControl, DamagedRecordEndsWithErrorsKeepingTheRowsBeforeIt) {
              log += header + std::string(64, '\0');
          }},
     };
-    for (const auto& [pName, damage] : kDamages) {
-        CEngineApp app;
-        WriteLog(app.File("test.qlg"), ServingMessages(3));
-        std::string strLog = ReadFileBytes(app.File("test.qlg"));
-        damage(strLog);
-        WriteFileBytes(app.File("test.qlg"), strLog);
-        CConversionJob job(nullptr);
-        job.m_selectedParams = OneParam();
-        job.SetOutputPath(app.File("out.csv"));
-        CViewer viewer;
-        EXPECT_EQ(RunJob(job, viewer, app.File("test.qlg")), CONVERT_ERRORS) << pName;
-        std::vector<std::string> body = CsvBody(ReadFileBytes(app.File("out.csv")));
-        std::vector<std::string> rows(body.begin() + 2, body.end());
-        bool bCut = std::string(pName).find("data") != std::string::npos;
-        std::vector<std::string> expected = {R"("0","0")", R"("1","1")", R"("2","2")"};
-        if (bCut) {
-            expected.pop_back();
+    // On the loop's thread, and in parts on workers, whose reading walks the records the
+    // buffer holds whole and reads the damaged one alone.
+    CLargerBudget budget;
+    for (bool bOnWorkers : {false, true}) {
+        for (const auto& [pName, damage] : kDamages) {
+            SCOPED_TRACE(std::string(pName) + (bOnWorkers ? ", on workers" : ""));
+            CEngineApp app;
+            WriteLog(app.File("test.qlg"), ServingMessages(3));
+            std::string strLog = ReadFileBytes(app.File("test.qlg"));
+            damage(strLog);
+            WriteFileBytes(app.File("test.qlg"), strLog);
+            CConversionJob job(nullptr);
+            job.m_selectedParams = OneParam();
+            job.SetPlacementThreadFromBytes(bOnWorkers ? 0 : ~std::uint64_t{0});
+            job.SetOutputPath(app.File("out.csv"));
+            CViewer viewer;
+            EXPECT_EQ(RunJob(job, viewer, app.File("test.qlg")), CONVERT_ERRORS);
+            std::vector<std::string> body = CsvBody(ReadFileBytes(app.File("out.csv")));
+            std::vector<std::string> rows(body.begin() + 2, body.end());
+            bool bCut = std::string(pName).find("data") != std::string::npos;
+            std::vector<std::string> expected = {R"("0","0")", R"("1","1")", R"("2","2")"};
+            if (bCut) {
+                expected.pop_back();
+            }
+            EXPECT_EQ(rows, expected);
         }
-        EXPECT_EQ(rows, expected) << pName;
     }
 }
 

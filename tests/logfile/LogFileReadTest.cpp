@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <cstdint>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -221,24 +222,39 @@ class LogBadRecord : public testing::TestWithParam<CBadRecord> {};
 TEST_P(LogBadRecord, ThrowsNamingTheRecordAndStaysAtIt) {
     CTempDir dir;
     const CBadRecord& bad = GetParam();
-    WriteFileBytes(dir.File("bad.qlg"), Signature() + Record(1, 0, 1, "good") + bad.strBytes);
-    CLogFile log;
-    ASSERT_NE(log.Open(dir.File("bad.qlg")), 0) << log.GetErrorText();
-    CLogMessage message;
-    ASSERT_NO_THROW(log.ReadMessage(message));
-    const std::uint64_t nBadRecord = 4 + 16 + 4;
-    for (int nAttempt = 0; nAttempt < 2; ++nAttempt) {
-        try {
-            log.ReadMessage(message);
-            ADD_FAILURE() << "no error for the bad record";
-        } catch (const CLogReadError& error) {
-            EXPECT_EQ(error.GetPosition(), nBadRecord);
-            EXPECT_NE(std::string(error.what()).find("record at byte 24: "), std::string::npos)
-                << error.what();
-            EXPECT_NE(std::string(error.what()).find(bad.pReason), std::string::npos)
-                << error.what();
+    WriteFileBytes(dir.File("bad.qlg"),
+                   Signature() + Record(1, 0, 1, "good") + Record(1, 1, 1, "more") + bad.strBytes);
+    // The second good record read alone or walked over with the records the buffer holds:
+    // the walk stops before the bad record, which reading alone then refuses.
+    for (bool bWalk : {false, true}) {
+        SCOPED_TRACE(bWalk ? "walked" : "read alone");
+        CLogFile log;
+        ASSERT_NE(log.Open(dir.File("bad.qlg")), 0) << log.GetErrorText();
+        CLogMessage message;
+        ASSERT_NO_THROW(log.ReadMessage(message));
+        if (bWalk) {
+            std::size_t nMessages = 0;
+            EXPECT_EQ(log.ReadBufferedRecords(SIZE_MAX, SIZE_MAX, nMessages), 20u);
+            EXPECT_EQ(nMessages, 1u);
+            EXPECT_EQ(log.ReadBufferedRecords(SIZE_MAX, SIZE_MAX, nMessages), 0u);
+            EXPECT_EQ(nMessages, 0u);
+        } else {
+            ASSERT_NO_THROW(log.ReadMessage(message));
         }
-        EXPECT_EQ(log.GetPosition(), nBadRecord);
+        const std::uint64_t nBadRecord = 4 + 2 * (16 + 4);
+        for (int nAttempt = 0; nAttempt < 2; ++nAttempt) {
+            try {
+                log.ReadMessage(message);
+                ADD_FAILURE() << "no error for the bad record";
+            } catch (const CLogReadError& error) {
+                EXPECT_EQ(error.GetPosition(), nBadRecord);
+                EXPECT_NE(std::string(error.what()).find("record at byte 44: "), std::string::npos)
+                    << error.what();
+                EXPECT_NE(std::string(error.what()).find(bad.pReason), std::string::npos)
+                    << error.what();
+            }
+            EXPECT_EQ(log.GetPosition(), nBadRecord);
+        }
     }
 }
 

@@ -125,4 +125,78 @@ TEST(LogRecordRuns, NotedRecordsReadBackUnchangedWhileTheFileMovesOn) {
     }
 }
 
+// Records walked over in runs, as many as the buffer holds whole within the bounds, and the
+// next one read alone where a walk gives none (a record the buffer does not hold whole), read
+// back as reading them one by one gives them.
+TEST(LogRecordRuns, RecordsWalkedInRunsReadBackAsReadOneByOne) {
+    CTempDir dir;
+    const std::vector<CShape> shapes = WriteShapes(dir.File("log.qlg"));
+    std::vector<std::size_t> messages;  // the records that are messages with data
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        if (shapes[i].nRecordType == 1 && shapes[i].nDataLength > 0) {
+            messages.push_back(i);
+        }
+    }
+    struct CBounds {
+        std::size_t nMaxBytes;
+        std::size_t nMaxMessages;
+    };
+    for (const CBounds& bounds :
+         {CBounds{SIZE_MAX, SIZE_MAX}, CBounds{5000, 7}, CBounds{1, 1}, CBounds{SIZE_MAX, 0}}) {
+        for (bool bReadAhead : {false, true}) {
+            SCOPED_TRACE("at most " + std::to_string(bounds.nMaxBytes) + " bytes, " +
+                         std::to_string(bounds.nMaxMessages) + " messages" +
+                         (bReadAhead ? ", read ahead" : ""));
+            CLogFile log;
+            ASSERT_NE(log.Open(dir.File("log.qlg")), 0) << log.GetErrorText();
+            log.SetReadAhead(bReadAhead);
+            // Parts of about 50 messages, all held to the end.
+            std::deque<CLogRecordRuns> parts(1);
+            std::size_t nWalks = 0;
+            while (log.GetPosition() < log.GetEndPosition()) {
+                const std::uint64_t nBefore = log.GetPosition();
+                std::size_t nMessages = 0;
+                const std::size_t nBytes =
+                    log.ReadBufferedRecords(bounds.nMaxBytes, bounds.nMaxMessages, nMessages);
+                ASSERT_EQ(log.GetPosition(), nBefore + nBytes);
+                ASSERT_LE(nMessages, bounds.nMaxMessages);
+                if (nBytes > 0) {
+                    parts.back().AddLastRecords(log, nBytes, nMessages);
+                    ++nWalks;
+                } else {
+                    CLogMessage message;
+                    log.ReadMessage(message);
+                    parts.back().AddLastRecord(log, message);
+                }
+                if (parts.back().GetMessageCount() >= 50) {
+                    parts.emplace_back();
+                }
+            }
+            if (bounds.nMaxMessages > 0) {
+                EXPECT_GT(nWalks, 0u);
+            }
+            std::size_t nNext = 0;
+            for (const CLogRecordRuns& part : parts) {
+                CLogRecordRuns::CReader reader(part);
+                CLogMessage message;
+                std::size_t nInPart = 0;
+                while (reader.Next(message)) {
+                    ASSERT_LT(nNext, messages.size());
+                    const std::size_t i = messages[nNext++];
+                    ++nInPart;
+                    ASSERT_EQ(message.m_nIndex, 1000 + i);
+                    ASSERT_EQ(message.m_nDataLength, shapes[i].nDataLength);
+                    const std::string strExpected =
+                        PatternBytes(static_cast<std::uint32_t>(i),
+                                     static_cast<std::size_t>(shapes[i].nDataLength));
+                    ASSERT_EQ(std::memcmp(message.m_pData, strExpected.data(), strExpected.size()),
+                              0);
+                }
+                EXPECT_EQ(part.GetMessageCount(), nInPart);
+            }
+            EXPECT_EQ(nNext, messages.size());
+        }
+    }
+}
+
 }  // namespace
