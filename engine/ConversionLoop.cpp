@@ -30,6 +30,8 @@ constexpr std::uint64_t kReadAheadLogBytes = 2 << 20;
 constexpr unsigned kMaxRangeWorkers = 8;
 constexpr std::size_t kRangeBytes = 256 << 10;
 constexpr std::size_t kRangeCells = 256 << 10;
+// Two parts per worker are under way, and one is being read.
+static_assert(2 * kMaxRangeWorkers + 1 < CFunctionTurn::kSlots);
 }  // namespace
 
 std::uint32_t CConversionJob::GetMessageIndexRef(const CLogMessage& message) const {

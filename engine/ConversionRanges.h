@@ -80,6 +80,10 @@ class CFunctionTurn {
     // because of a stop request). Called on the thread of any part, never two at once.
     using CCalls = std::function<bool(CRangeItem& item, bool& bStopped)>;
 
+    // Parts whose numbers differ by this much must not wait for their turn at once (fewer
+    // parts are under way).
+    static constexpr std::size_t kSlots = 32;
+
     explicit CFunctionTurn(CCalls calls) : m_calls(std::move(calls)) {}
 
     // Has the part's functions called in its turn (item.nSequence), on this thread or on that
@@ -88,11 +92,12 @@ class CFunctionTurn {
         std::unique_lock<std::mutex> lock(m_mutex);
         CSlot& slot = SlotOf(item.nSequence);
         slot.pWaiting = &item;
-        if (m_bRunning || m_nTurn != item.nSequence) {
+        // The turn moves on only once a part's calls are done: a part whose turn it is when it
+        // comes finds nobody calling.
+        if (m_nTurn != item.nSequence) {
             slot.called.wait(lock, [&item] { return item.bFunctionsCalled; });
             return;
         }
-        m_bRunning = true;
         for (;;) {
             CSlot& next = SlotOf(m_nTurn);
             CRangeItem* pItem = next.pWaiting;
@@ -117,7 +122,6 @@ class CFunctionTurn {
                 next.called.notify_all();
             }
         }
-        m_bRunning = false;
     }
     bool WasStopped() const {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -125,8 +129,7 @@ class CFunctionTurn {
     }
 
   private:
-    // A part waits in the slot of its number, shared only with parts far ahead of it (fewer
-    // parts than slots are under way at once).
+    // A part waits in the slot of its number.
     struct CSlot {
         CRangeItem* pWaiting = nullptr;
         std::condition_variable called;
@@ -135,9 +138,8 @@ class CFunctionTurn {
 
     const CCalls m_calls;
     mutable std::mutex m_mutex;
-    std::array<CSlot, 32> m_slots;
+    std::array<CSlot, kSlots> m_slots;
     std::uint64_t m_nTurn = 0;
-    bool m_bRunning = false;
     bool m_bCut = false;
     bool m_bStopped = false;
 };
