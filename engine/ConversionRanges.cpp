@@ -86,7 +86,8 @@ void CConversionJob::ConvertRange(CRangeItem& item) {
     }
     // The messages are looked up side by side with the other parts; with formatting
     // functions the part then calls them in its turn. Without, every message read is
-    // converted (the loop tests the stop request before each record).
+    // converted (the loop tests the stop request before each run of records it walks, at
+    // most a part's).
     try {
         LocateRange(item);
     } catch (...) {
