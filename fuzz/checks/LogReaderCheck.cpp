@@ -1,6 +1,7 @@
 #include "fuzz/checks/LogReaderCheck.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -137,10 +138,53 @@ bool ExpectOpen(CLogFile& log, const CMemoryFile& file, const CLogReference& ref
     return true;
 }
 
-// Every record from byte 4 on, as the conversion reads them; returns their start positions.
-std::vector<std::uint64_t> ReadAll(CLogFile& log, const CLogReference& reference) {
+// Walks over the records the reader's buffer holds whole, at most nMaxMessages messages with
+// data, and compares what it passed with the reference: whole records that can be read,
+// ending where the walk ended. Returns false when the walk passed nothing.
+bool ExpectWalk(CLogFile& log, const CLogReference& reference, std::size_t nMaxMessages,
+                std::vector<std::uint64_t>& starts) {
+    const std::uint64_t nPosition = log.GetPosition();
+    std::size_t nMessages = 0;
+    const std::size_t nBytes = log.ReadBufferedRecords(SIZE_MAX, nMaxMessages, nMessages);
+    if (log.GetPosition() != nPosition + nBytes) {
+        Fail("a walk of " + std::to_string(nBytes) + " bytes moved the position to " +
+             std::to_string(log.GetPosition()) + At(nPosition));
+    }
+    if (nMessages > nMaxMessages) {
+        Fail("a walk passed " + std::to_string(nMessages) + " messages, more than " +
+             std::to_string(nMaxMessages) + At(nPosition));
+    }
+    std::uint64_t nAt = nPosition;
+    std::size_t nExpectedMessages = 0;
+    while (nAt < nPosition + nBytes) {
+        const CLogReferenceRecord expected = reference.ReadAt(nAt);
+        if (expected.bError) {
+            Fail("a walk passed a record that cannot be read" + At(nAt));
+        }
+        starts.push_back(nAt);
+        nExpectedMessages += expected.nRecordType == 1 && expected.nDataLength > 0 ? 1 : 0;
+        nAt += expected.nSize;
+    }
+    if (nAt != nPosition + nBytes) {
+        Fail("a walk ended inside a record" + At(nPosition));
+    }
+    if (nMessages != nExpectedMessages) {
+        Fail("a walk counted " + std::to_string(nMessages) + " messages with data instead of " +
+             std::to_string(nExpectedMessages) + At(nPosition));
+    }
+    return nBytes > 0;
+}
+
+// Every record from byte 4 on, as the conversion reads them: one by one, or, with
+// nWalkMessages, those the buffer holds whole walked over in runs of at most that many
+// messages with data and the next one read alone; returns their start positions.
+std::vector<std::uint64_t> ReadAll(CLogFile& log, const CLogReference& reference,
+                                   std::size_t nWalkMessages) {
     std::vector<std::uint64_t> starts;
     while (log.GetPosition() < log.GetEndPosition()) {
+        if (nWalkMessages > 0 && ExpectWalk(log, reference, nWalkMessages, starts)) {
+            continue;
+        }
         const std::uint64_t nPosition = log.GetPosition();
         ExpectRecord(log, reference);
         if (log.GetPosition() == nPosition) {
@@ -153,7 +197,7 @@ std::vector<std::uint64_t> ReadAll(CLogFile& log, const CLogReference& reference
     return starts;
 }
 
-void CheckFile(const std::string& strFile, bool bReadAhead) {
+void CheckFile(const std::string& strFile, bool bReadAhead, std::size_t nWalkMessages) {
     CMemoryFile file;
     file.Write(strFile);
     const CLogReference reference(strFile);
@@ -165,7 +209,7 @@ void CheckFile(const std::string& strFile, bool bReadAhead) {
     // As a conversion reads: from byte 4 to the end, the next block read meanwhile.
     log.SetReadAhead(bReadAhead);
     const std::uint64_t nEnd = log.GetEndPosition();
-    std::vector<std::uint64_t> starts = ReadAll(log, reference);
+    std::vector<std::uint64_t> starts = ReadAll(log, reference, nWalkMessages);
 
     // The end: nothing more to read.
     ExpectSeek(log, 0, LOG_SEEK_END, nEnd, nEnd);
@@ -236,9 +280,14 @@ std::string WithLeadingRecords(const std::string& strInput) {
 std::string CheckLogReader(const std::uint8_t* pData, std::size_t nSize) {
     return RunCheck([&] {
         const std::string strInput(reinterpret_cast<const char*>(pData), nSize);
-        CheckFile(strInput, false);
+        // Read one by one, and walked over in runs of a few messages or of all the buffer
+        // holds.
+        const std::size_t nWalkMessages = nSize % 2 == 0 ? SIZE_MAX : 1 + nSize % 5;
+        CheckFile(strInput, false, 0);
+        CheckFile(strInput, false, nWalkMessages);
         if (CLogReference(strInput).HasSignature()) {
-            CheckFile(WithLeadingRecords(strInput), true);
+            CheckFile(WithLeadingRecords(strInput), true, 0);
+            CheckFile(WithLeadingRecords(strInput), true, nWalkMessages);
         }
     });
 }
