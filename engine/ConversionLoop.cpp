@@ -14,6 +14,7 @@
 #include "engine/ChunkStage.h"
 #include "engine/ConversionJob.h"
 #include "engine/ConversionRanges.h"
+#include "engine/FunctionTurn.h"
 #include "engine/MessageBatch.h"
 #include "engine/MessageValueExtraction.h"
 #include "engine/OrderedParallelStage.h"

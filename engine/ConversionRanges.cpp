@@ -2,10 +2,12 @@
 // messages into rows of its own and writes their lines; the parts are joined in order.
 #include "engine/ConversionRanges.h"
 
+#include <mutex>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
 
+#include "engine/FunctionTurn.h"
 #include "engine/MessageValueExtraction.h"
 
 void CConversionJob::PublishColumns() {

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/ConversionRanges.h"
+#include "engine/FunctionTurn.h"
 
 namespace {
 
