@@ -206,6 +206,9 @@ class CConversionJob {
     // Finds the selected parameters a message of that kind carries and where its payload
     // lies (once per message); false when it carries none, so that it needs no extraction.
     bool LocateParams(const CLogMessage& message, MessageKind nKind, CMessageParams& located);
+    // The kind of a record that is a message with a selected parameter and within the limits,
+    // with where its parameters lie; MSG_KIND_UNKNOWN for any other record.
+    MessageKind LocateMessage(const CLogMessage& message, CMessageParams& located);
     // Puts the values of the parameter at position nParam of the selection into the list. A
     // formatting function's values come from pFunctions when it is given (the function was
     // called already, in its part's turn: see CMessageBatch), else from the function itself.

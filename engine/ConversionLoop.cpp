@@ -126,6 +126,18 @@ void CConversionJob::ApplyPlacements(const CPlacementEvents& events, std::size_t
     }
 }
 
+MessageKind CConversionJob::LocateMessage(const CLogMessage& message, CMessageParams& located) {
+    if (!message.m_pData || message.m_nDataLength <= 0 || message.m_nRecordType != 1) {
+        return MSG_KIND_UNKNOWN;
+    }
+    const MessageKind nKind = ClassifyMessage(message);
+    if (nKind == MSG_KIND_UNKNOWN || !PassesLimits(message, nKind) ||
+        !LocateParams(message, nKind, located)) {
+        return MSG_KIND_UNKNOWN;
+    }
+    return nKind;
+}
+
 void CConversionJob::ExtractMessage(const CLogMessage& message, MessageKind nKind,
                                     CPlacementEvents& events) {
     CMessageParams located;
@@ -338,17 +350,28 @@ void CConversionJob::RunConversion() {
                 }
                 continue;
             }
-            log.ReadMessage(message);
-            // Only messages that carry a selected parameter go on to extraction.
-            MessageKind nKind = MSG_KIND_UNKNOWN;
-            CMessageParams located;
-            if (message.m_pData && message.m_nDataLength > 0 && message.m_nRecordType == 1) {
-                nKind = ClassifyMessage(message);
-                if (nKind != MSG_KIND_UNKNOWN &&
-                    (!PassesLimits(message, nKind) || !LocateParams(message, nKind, located))) {
-                    nKind = MSG_KIND_UNKNOWN;
+            if (bPlaceInLoop) {
+                // One thread does everything: the records the file's buffer holds whole are
+                // converted one after the other here, the stop request tested before each;
+                // the next one is read alone below (the file is read on, or it is damaged).
+                bool bConverted = false;
+                while (!m_stopEvent.IsSignalled() && log.ReadBufferedMessage(message)) {
+                    CMessageParams located;
+                    const MessageKind nKind = LocateMessage(message, located);
+                    if (nKind != MSG_KIND_UNKNOWN) {
+                        ExtractAndPlaceMessage(message, nKind, located);
+                    }
+                    bConverted = true;
+                }
+                if (bConverted) {
+                    m_work.m_nProgressPosition.store(log.GetPosition(), std::memory_order_relaxed);
+                    continue;
                 }
             }
+            log.ReadMessage(message);
+            // Only messages that carry a selected parameter go on to extraction.
+            CMessageParams located;
+            const MessageKind nKind = LocateMessage(message, located);
             if (bExtractInLoop) {
                 if (nKind != MSG_KIND_UNKNOWN) {
                     if (bPlaceInLoop) {

@@ -329,6 +329,30 @@ void CLogFile::ReadMessage(CLogMessage& message) {
     m_nPosition += kLogRecordHeaderSize + nData;
 }
 
+bool CLogFile::ReadBufferedMessage(CLogMessage& message) {
+    if (m_nFd < 0 || m_nPosition >= m_nEndPosition) {
+        return false;
+    }
+    // The record must end within the buffer's file data and the log's end position.
+    const std::size_t nHave = static_cast<std::size_t>(
+        std::min<std::uint64_t>(m_nValid - m_nNext, m_nEndPosition - m_nPosition));
+    if (nHave < kLogRecordHeaderSize) {
+        return false;
+    }
+    const std::uint8_t* pHeader = m_pBuffer->data() + m_nNext;
+    const CLogMessage header = ParseRecordHeader(pHeader);
+    const std::int32_t nDataLength = header.m_nDataLength;
+    const std::size_t nData = nDataLength > 0 ? static_cast<std::size_t>(nDataLength) : 0;
+    if (nDataLength > kLogMaxDataLength || nData > nHave - kLogRecordHeaderSize) {
+        return false;
+    }
+    message = header;
+    message.m_pData = nData > 0 ? pHeader + kLogRecordHeaderSize : nullptr;
+    m_nNext += kLogRecordHeaderSize + nData;
+    m_nPosition += kLogRecordHeaderSize + nData;
+    return true;
+}
+
 std::size_t CLogFile::ReadBufferedRecords(std::size_t nMaxBytes, std::size_t nMaxMessages,
                                           std::size_t& nMessages) {
     nMessages = 0;

@@ -59,6 +59,10 @@ class CLogFile {
     // a header or data cut short by the end of the file, a data length above 16 MiB, or a
     // failed read; the position then stays at the start of that record.
     void ReadMessage(CLogMessage& message);
+    // Reads the record at the current position as ReadMessage does, when the buffer holds it
+    // whole and ReadMessage would take it; false, with nothing read, otherwise (ReadMessage
+    // then reads it: the file on, or what is wrong with it).
+    bool ReadBufferedMessage(CLogMessage& message);
     // Moves past the records that lie whole in the buffer from the current position, as
     // ReadMessage would read them one after the other but without reading the file: at most
     // nMaxMessages messages with data and the records up to the one that reaches nMaxBytes.

@@ -20,6 +20,46 @@ std::string At(std::uint64_t nPosition) {
     return " (record at byte " + std::to_string(nPosition) + ")";
 }
 
+// Compares a record read at nPosition with the reference's.
+void ExpectFields(const CLogFile& log, const CLogMessage& message,
+                  const CLogReferenceRecord& expected, std::uint64_t nPosition) {
+    if (message.m_nRecordType != expected.nRecordType || message.m_nIndex != expected.nIndex ||
+        message.m_nFrameKind != expected.nFrameKind ||
+        message.m_nDataLength != expected.nDataLength) {
+        Fail("header fields differ" + At(nPosition));
+    }
+    if (expected.data.empty() != (message.m_pData == nullptr)) {
+        Fail("data pointer " + std::string(message.m_pData ? "set" : "null") + " for " +
+             std::to_string(expected.data.size()) + " bytes of data" + At(nPosition));
+    }
+    if (!expected.data.empty() &&
+        std::memcmp(message.m_pData, expected.data.data(), expected.data.size()) != 0) {
+        Fail("data bytes differ" + At(nPosition));
+    }
+    if (log.GetPosition() != nPosition + expected.nSize) {
+        Fail("position after the record is " + std::to_string(log.GetPosition()) + At(nPosition));
+    }
+}
+
+// Reads the record at the reader's position from what its buffer holds, if it can, and
+// compares it with the reference; false when it read nothing.
+bool ExpectBufferedRecord(CLogFile& log, const CLogReference& reference) {
+    const std::uint64_t nPosition = log.GetPosition();
+    CLogMessage message;
+    if (!log.ReadBufferedMessage(message)) {
+        if (log.GetPosition() != nPosition) {
+            Fail("a record not read from the buffer moved the position" + At(nPosition));
+        }
+        return false;
+    }
+    const CLogReferenceRecord expected = reference.ReadAt(nPosition);
+    if (expected.bError) {
+        Fail("a record that cannot be read was read from the buffer" + At(nPosition));
+    }
+    ExpectFields(log, message, expected, nPosition);
+    return true;
+}
+
 // Reads the record at the reader's position and compares it with the reference.
 void ExpectRecord(CLogFile& log, const CLogReference& reference) {
     const std::uint64_t nPosition = log.GetPosition();
@@ -44,22 +84,7 @@ void ExpectRecord(CLogFile& log, const CLogReference& reference) {
     if (expected.bError) {
         Fail("a record that cannot be read was read" + At(nPosition));
     }
-    if (message.m_nRecordType != expected.nRecordType || message.m_nIndex != expected.nIndex ||
-        message.m_nFrameKind != expected.nFrameKind ||
-        message.m_nDataLength != expected.nDataLength) {
-        Fail("header fields differ" + At(nPosition));
-    }
-    if (expected.data.empty() != (message.m_pData == nullptr)) {
-        Fail("data pointer " + std::string(message.m_pData ? "set" : "null") + " for " +
-             std::to_string(expected.data.size()) + " bytes of data" + At(nPosition));
-    }
-    if (!expected.data.empty() &&
-        std::memcmp(message.m_pData, expected.data.data(), expected.data.size()) != 0) {
-        Fail("data bytes differ" + At(nPosition));
-    }
-    if (log.GetPosition() != nPosition + expected.nSize) {
-        Fail("position after the record is " + std::to_string(log.GetPosition()) + At(nPosition));
-    }
+    ExpectFields(log, message, expected, nPosition);
 }
 
 void ExpectSeek(CLogFile& log, std::int64_t nOffset, LogSeekOrigin nOrigin, std::uint64_t nBase,
@@ -175,14 +200,21 @@ bool ExpectWalk(CLogFile& log, const CLogReference& reference, std::size_t nMaxM
     return nBytes > 0;
 }
 
-// Every record from byte 4 on, as the conversion reads them: one by one, or, with
-// nWalkMessages, those the buffer holds whole walked over in runs of at most that many
-// messages with data and the next one read alone; returns their start positions.
+// Every record from byte 4 on, as the conversion reads them: one by one; or, with
+// nWalkMessages, those the buffer holds whole, walked over in runs of at most that many
+// messages with data (SIZE_MAX: read from the buffer one by one), and the next one read alone;
+// returns their start positions.
 std::vector<std::uint64_t> ReadAll(CLogFile& log, const CLogReference& reference,
                                    std::size_t nWalkMessages) {
     std::vector<std::uint64_t> starts;
     while (log.GetPosition() < log.GetEndPosition()) {
-        if (nWalkMessages > 0 && ExpectWalk(log, reference, nWalkMessages, starts)) {
+        if (nWalkMessages == SIZE_MAX) {
+            const std::uint64_t nPosition = log.GetPosition();
+            if (ExpectBufferedRecord(log, reference)) {
+                starts.push_back(nPosition);
+                continue;
+            }
+        } else if (nWalkMessages > 0 && ExpectWalk(log, reference, nWalkMessages, starts)) {
             continue;
         }
         const std::uint64_t nPosition = log.GetPosition();
@@ -280,14 +312,13 @@ std::string WithLeadingRecords(const std::string& strInput) {
 std::string CheckLogReader(const std::uint8_t* pData, std::size_t nSize) {
     return RunCheck([&] {
         const std::string strInput(reinterpret_cast<const char*>(pData), nSize);
-        // Read one by one, and walked over in runs of a few messages or of all the buffer
-        // holds.
-        const std::size_t nWalkMessages = nSize % 2 == 0 ? SIZE_MAX : 1 + nSize % 5;
-        CheckFile(strInput, false, 0);
-        CheckFile(strInput, false, nWalkMessages);
-        if (CLogReference(strInput).HasSignature()) {
-            CheckFile(WithLeadingRecords(strInput), true, 0);
-            CheckFile(WithLeadingRecords(strInput), true, nWalkMessages);
+        // Read one by one; walked over in runs of a few messages; read from the buffer one
+        // by one where it can.
+        for (std::size_t nWalkMessages : {std::size_t{0}, 1 + nSize % 5, SIZE_MAX}) {
+            CheckFile(strInput, false, nWalkMessages);
+            if (CLogReference(strInput).HasSignature()) {
+                CheckFile(WithLeadingRecords(strInput), true, nWalkMessages);
+            }
         }
     });
 }
