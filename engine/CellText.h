@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "engine/ReferenceText.h"
+#include "engine/ShortCopy.h"
 #include "engine/ValueList.h"
 
 class CCellText {
@@ -48,26 +49,7 @@ class CCellText {
 
   private:
     static_assert(kInlineSize >= 20, "the longest decimal of 64 bits is kept in the cell");
-    static_assert(kInlineSize <= 32, "CopyShort copies at most 32 bytes");
-
-    // Copies n bytes (at most 32) in two pieces that may overlap, reading and writing nothing
-    // outside them: cheaper than a call for the short texts of cells.
-    static void CopyShort(char* pTo, const char* pFrom, std::size_t n) {
-        if (n >= 16) {
-            std::memcpy(pTo, pFrom, 16);
-            std::memcpy(pTo + n - 16, pFrom + n - 16, 16);
-        } else if (n >= 8) {
-            std::memcpy(pTo, pFrom, 8);
-            std::memcpy(pTo + n - 8, pFrom + n - 8, 8);
-        } else if (n >= 4) {
-            std::memcpy(pTo, pFrom, 4);
-            std::memcpy(pTo + n - 4, pFrom + n - 4, 4);
-        } else if (n > 0) {
-            pTo[0] = pFrom[0];
-            pTo[n / 2] = pFrom[n / 2];
-            pTo[n - 1] = pFrom[n - 1];
-        }
-    }
+    static_assert(kInlineSize <= kShortCopyBytes, "a cell's inline text is copied short");
 
     bool IsInline() const { return m_nSize <= kInlineSize; }
 

@@ -2,17 +2,9 @@
 
 #include "engine/ReferenceText.h"
 
-CValueList::CValueList() {
+CValueList::CValueList() : m_texts(64) {
     m_formatterList.context = this;
     m_formatterList.append = &CValueList::AppendFromFormatter;
-}
-
-void CValueList::Append(std::string_view value) {
-    CEntry& entry = NextEntry();
-    entry.bNumber = false;
-    entry.nOffset = m_texts.size();
-    entry.nLength = value.size();
-    m_texts.append(value.data(), value.size());
 }
 
 void CValueList::AppendNumber(std::uint32_t nValue) {

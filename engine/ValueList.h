@@ -3,12 +3,15 @@
 // memory of the texts, so a steady conversion allocates nothing here.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/ShortCopy.h"
 #include "formatters/OstrellFormatter.h"
 
 class CValueList {
@@ -19,10 +22,25 @@ class CValueList {
 
     void Clear() {
         m_nCount = 0;
-        m_texts.clear();
+        m_nTextBytes = 0;
     }
     // Appends a text value.
-    void Append(std::string_view value);
+    void Append(std::string_view value) {
+        CEntry& entry = NextEntry();
+        entry.bNumber = false;
+        entry.nOffset = m_nTextBytes;
+        entry.nLength = value.size();
+        if (m_texts.size() - m_nTextBytes < value.size()) {
+            m_texts.resize(std::max(2 * m_texts.size(), m_nTextBytes + value.size()));
+        }
+        char* const p = m_texts.data() + m_nTextBytes;
+        if (value.size() <= kShortCopyBytes) {
+            CopyShort(p, value.data(), value.size());
+        } else {
+            std::memcpy(p, value.data(), value.size());
+        }
+        m_nTextBytes += value.size();
+    }
     // Appends a number, whose text (in decimal) is made only when it is needed.
     void AppendNumber(std::uint32_t nValue);
     std::size_t GetCount() const { return m_nCount; }
@@ -62,5 +80,7 @@ class CValueList {
     OstrellValueList m_formatterList;
     std::vector<CEntry> m_entries;
     std::size_t m_nCount = 0;
-    std::string m_texts;  // the texts, one after the other
+    // The texts, one after the other: the first m_nTextBytes bytes.
+    std::vector<char> m_texts;
+    std::size_t m_nTextBytes = 0;
 };
