@@ -19,6 +19,7 @@
 #include "engine/MessageValueExtraction.h"
 #include "engine/OrderedParallelStage.h"
 #include "engine/ReferenceText.h"
+#include "logfile/LogFormat.h"
 #include "platform/LittleEndian.h"
 #include "platform/ThreadBudget.h"
 
@@ -127,7 +128,7 @@ void CConversionJob::ApplyPlacements(const CPlacementEvents& events, std::size_t
 }
 
 MessageKind CConversionJob::LocateMessage(const CLogMessage& message, CMessageParams& located) {
-    if (!message.m_pData || message.m_nDataLength <= 0 || message.m_nRecordType != 1) {
+    if (!IsMessageWithData(message.m_nRecordType, message.m_nDataLength)) {
         return MSG_KIND_UNKNOWN;
     }
     const MessageKind nKind = ClassifyMessage(message);

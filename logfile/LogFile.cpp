@@ -21,6 +21,20 @@ constexpr std::size_t kReadBufferSize = 1 << 20;
 // the block before it is put, so that records are read where they landed.
 constexpr std::size_t kReadAheadRoom = 64 << 10;
 
+// The size of the record whose header lies at pHeader, when the nHave bytes from there hold it
+// whole and ReadMessage would take it (data of at most 16 MiB); 0 otherwise.
+std::size_t WholeRecordSize(const std::uint8_t* pHeader, std::size_t nHave) {
+    if (nHave < kLogRecordHeaderSize) {
+        return 0;
+    }
+    const auto nDataLength = static_cast<std::int32_t>(LoadLe32(pHeader + 12));
+    const std::size_t nData = nDataLength > 0 ? static_cast<std::size_t>(nDataLength) : 0;
+    if (nDataLength > kLogMaxDataLength || nData > nHave - kLogRecordHeaderSize) {
+        return 0;
+    }
+    return kLogRecordHeaderSize + nData;
+}
+
 // The log information is two texts of at most 65535 bytes, each behind a 16-bit length, and
 // the eight 16-bit fields of the creation time; nothing beyond that is looked at.
 constexpr std::size_t kLogInformationMaxSize = 2 * (2 + 0xFFFF) + 16;
@@ -329,58 +343,55 @@ void CLogFile::ReadMessage(CLogMessage& message) {
     m_nPosition += kLogRecordHeaderSize + nData;
 }
 
-bool CLogFile::ReadBufferedMessage(CLogMessage& message) {
+std::size_t CLogFile::GetBufferedBytes() const {
     if (m_nFd < 0 || m_nPosition >= m_nEndPosition) {
-        return false;
+        return 0;
     }
-    // The record must end within the buffer's file data and the log's end position.
-    const std::size_t nHave = static_cast<std::size_t>(
+    return static_cast<std::size_t>(
         std::min<std::uint64_t>(m_nValid - m_nNext, m_nEndPosition - m_nPosition));
-    if (nHave < kLogRecordHeaderSize) {
+}
+
+bool CLogFile::ReadBufferedMessage(CLogMessage& message) {
+    const std::size_t nHave = GetBufferedBytes();
+    if (nHave == 0) {
         return false;
     }
     const std::uint8_t* pHeader = m_pBuffer->data() + m_nNext;
-    const CLogMessage header = ParseRecordHeader(pHeader);
-    const std::int32_t nDataLength = header.m_nDataLength;
-    const std::size_t nData = nDataLength > 0 ? static_cast<std::size_t>(nDataLength) : 0;
-    if (nDataLength > kLogMaxDataLength || nData > nHave - kLogRecordHeaderSize) {
+    const std::size_t nSize = WholeRecordSize(pHeader, nHave);
+    if (nSize == 0) {
         return false;
     }
-    message = header;
-    message.m_pData = nData > 0 ? pHeader + kLogRecordHeaderSize : nullptr;
-    m_nNext += kLogRecordHeaderSize + nData;
-    m_nPosition += kLogRecordHeaderSize + nData;
+    message = ParseRecordHeader(pHeader);
+    message.m_pData = nSize > kLogRecordHeaderSize ? pHeader + kLogRecordHeaderSize : nullptr;
+    m_nNext += nSize;
+    m_nPosition += nSize;
     return true;
 }
 
 std::size_t CLogFile::ReadBufferedRecords(std::size_t nMaxBytes, std::size_t nMaxMessages,
                                           std::size_t& nMessages) {
     nMessages = 0;
-    if (m_nFd < 0) {
+    const std::size_t nHave = GetBufferedBytes();
+    if (nHave == 0) {
         return 0;
     }
-    // The records must end within the buffer's file data and the log's end position.
-    const std::size_t nBegin = m_nNext;
-    const std::uint64_t nLeft = m_nEndPosition > m_nPosition ? m_nEndPosition - m_nPosition : 0;
-    const std::size_t nLimit =
-        nBegin + static_cast<std::size_t>(std::min<std::uint64_t>(m_nValid - nBegin, nLeft));
-    const std::uint8_t* const pBuffer = m_pBuffer->data();
-    std::size_t nNext = nBegin;
-    while (nNext - nBegin < nMaxBytes && nMessages < nMaxMessages &&
-           nLimit - nNext >= kLogRecordHeaderSize) {
-        const std::uint8_t* pHeader = pBuffer + nNext;
-        const auto nDataLength = static_cast<std::int32_t>(LoadLe32(pHeader + 12));
-        const std::size_t nData = nDataLength > 0 ? static_cast<std::size_t>(nDataLength) : 0;
-        if (nDataLength > kLogMaxDataLength || nData > nLimit - nNext - kLogRecordHeaderSize) {
+    const std::uint8_t* const pBegin = m_pBuffer->data() + m_nNext;
+    std::size_t nDone = 0;
+    while (nDone < nMaxBytes && nMessages < nMaxMessages) {
+        const std::uint8_t* pHeader = pBegin + nDone;
+        const std::size_t nSize = WholeRecordSize(pHeader, nHave - nDone);
+        if (nSize == 0) {
             break;
         }
-        nMessages +=
-            static_cast<std::int32_t>(LoadLe32(pHeader)) == LOG_RECORD_MESSAGE && nDataLength > 0;
-        nNext += kLogRecordHeaderSize + nData;
+        nMessages += IsMessageWithData(static_cast<std::int32_t>(LoadLe32(pHeader)),
+                                       static_cast<std::int32_t>(LoadLe32(pHeader + 12)))
+                         ? 1
+                         : 0;
+        nDone += nSize;
     }
-    m_nNext = nNext;
-    m_nPosition += nNext - nBegin;
-    return nNext - nBegin;
+    m_nNext += nDone;
+    m_nPosition += nDone;
+    return nDone;
 }
 
 void CLogFile::ReadLogInformation() {

@@ -83,6 +83,8 @@ class CLogFile {
     std::size_t GetBlockOffset() const { return m_nNext; }
 
   private:
+    // The bytes from the current position that the buffer holds, up to the end position.
+    std::size_t GetBufferedBytes() const;
     bool Fill(std::size_t nNeeded);
     bool FillFromReadAhead(std::size_t nNeeded, std::size_t nHave, std::uint64_t nFilePosition);
     void RequestReadAhead(std::uint64_t nFilePosition);

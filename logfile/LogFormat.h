@@ -33,3 +33,9 @@ inline CLogMessage ParseRecordHeader(const std::uint8_t* pHeader) {
     header.m_nDataLength = static_cast<std::int32_t>(LoadLe32(pHeader + 12));
     return header;
 }
+
+// Whether a record of that type and data length is a message with data: the records a
+// conversion converts.
+inline bool IsMessageWithData(std::int32_t nRecordType, std::int32_t nDataLength) {
+    return nRecordType == LOG_RECORD_MESSAGE && nDataLength > 0;
+}

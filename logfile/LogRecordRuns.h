@@ -100,9 +100,6 @@ class CLogRecordRuns {
             m_runs.back().nEnd = nEnd;
         }
     }
-    static bool IsMessageWithData(std::int32_t nRecordType, std::int32_t nDataLength) {
-        return nRecordType == LOG_RECORD_MESSAGE && nDataLength > 0;
-    }
 
     std::vector<CRun> m_runs;
     std::size_t m_nMessages = 0;
