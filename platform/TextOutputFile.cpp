@@ -1,8 +1,10 @@
 #include "platform/TextOutputFile.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +14,18 @@ namespace {
 constexpr std::size_t kBufferSize = 1 << 20;
 // Text from this size on goes to the file as it is, not through the buffer.
 constexpr std::size_t kDirectBytes = 256 << 10;
+// Disk space is reserved ahead once a file has this many bytes, in steps of the other.
+constexpr std::uint64_t kReserveFromBytes = 4 << 20;
+constexpr std::uint64_t kReserveStepBytes = 8 << 20;
+
+// Memory file systems gain nothing from reserving: it only clears their pages ahead.
+bool IsMemoryFileSystem(int nFd) {
+    struct statfs info = {};
+    if (::fstatfs(nFd, &info) != 0) {
+        return true;
+    }
+    return info.f_type == TMPFS_MAGIC || info.f_type == RAMFS_MAGIC;
+}
 }  // namespace
 
 CTextOutputFile::~CTextOutputFile() {
@@ -30,6 +44,9 @@ bool CTextOutputFile::Open(const std::string& strPath) {
     m_nUsed = 0;
     m_nBytesWritten = 0;
     m_bLockTaken = false;
+    m_nFileEnd = 0;
+    m_nReservedEnd = 0;
+    m_bReserving = false;
     m_nFd = ::open(strPath.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (m_nFd < 0) {
         m_strError = std::string("cannot open ") + strPath + ": " + std::strerror(errno);
@@ -115,6 +132,42 @@ void CTextOutputFile::LockForWriting() {
     // A file system without locks (some network file systems) is written unlocked.
     while (::flock(m_nFd, LOCK_EX) != 0 && errno == EINTR) {
     }
+    // From here on the file's end moves only by this writer's bytes.
+    struct stat status = {};
+    if (::fstat(m_nFd, &status) == 0 && S_ISREG(status.st_mode)) {
+        m_nFileEnd = static_cast<std::uint64_t>(status.st_size);
+        m_nReservedEnd = m_nFileEnd;
+        m_bReserving = !IsMemoryFileSystem(m_nFd);
+    }
+}
+
+void CTextOutputFile::ReserveAhead(std::size_t nBytes) {
+    if (!m_bReserving || m_nFileEnd + nBytes < kReserveFromBytes ||
+        m_nFileEnd + nBytes <= m_nReservedEnd) {
+        return;
+    }
+    const std::uint64_t nFrom = std::max(m_nFileEnd, m_nReservedEnd);
+    const std::uint64_t nLength = std::max<std::uint64_t>(kReserveStepBytes, nBytes);
+    // Refused (no such reservations here, or not that much space left): written without.
+    if (::fallocate(m_nFd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(nFrom),
+                    static_cast<off_t>(nLength)) != 0) {
+        m_bReserving = false;
+        return;
+    }
+    m_nReservedEnd = nFrom + nLength;
+}
+
+void CTextOutputFile::ReleaseReserved() {
+    if (m_nReservedEnd <= m_nFileEnd) {
+        return;
+    }
+    // Cutting the file to its own size keeps every byte and frees the blocks after them.
+    struct stat status = {};
+    if (::fstat(m_nFd, &status) == 0) {
+        while (::ftruncate(m_nFd, status.st_size) != 0 && errno == EINTR) {
+        }
+    }
+    m_nReservedEnd = m_nFileEnd;
 }
 
 bool CTextOutputFile::Flush() {
@@ -130,6 +183,9 @@ void CTextOutputFile::WriteOut(const char* p, std::size_t n) {
     if (n > 0 && !m_bFailed && !m_bLockTaken) {
         LockForWriting();
     }
+    if (n > 0 && !m_bFailed) {
+        ReserveAhead(n);
+    }
     std::size_t nDone = 0;
     while (nDone < n && !m_bFailed) {
         ssize_t nWritten = ::write(m_nFd, p + nDone, n - nDone);
@@ -142,6 +198,7 @@ void CTextOutputFile::WriteOut(const char* p, std::size_t n) {
             Fail("cannot write", ENOSPC);
         } else {
             nDone += static_cast<std::size_t>(nWritten);
+            m_nFileEnd += static_cast<std::uint64_t>(nWritten);
         }
     }
 }
@@ -179,6 +236,9 @@ bool CTextOutputFile::CutBackTo(std::uint64_t nSize) {
         Fail("cannot cut back", errno);
         return false;
     }
+    // The reservation after the old end went with it.
+    m_nFileEnd = nSize;
+    m_nReservedEnd = nSize;
     m_nBytesWritten -=
         std::min<std::uint64_t>(m_nBytesWritten, static_cast<std::uint64_t>(nOld) - nSize);
     return true;
@@ -194,6 +254,7 @@ bool CTextOutputFile::Close() {
         m_bFailed = true;
         m_strError = "the file " + m_strPath + " was deleted while it was written";
     }
+    ReleaseReserved();
     if (m_bLockTaken) {
         // Let the next writer go on at once, not only when the last copy of the descriptor
         // (in a child being started, say) is closed.

@@ -7,6 +7,13 @@
 // keeps it until it is closed, so that the texts of the writers follow each other whole,
 // never mixed: everything written since Open (the header lines too) stays in the buffer
 // until the lock is held.
+//
+// Once a file has grown past a few megabytes, the disk space for the next bytes is reserved
+// ahead of them in steps (beyond the file's end, which does not move: the file's size and
+// contents are only ever what was written), which makes writing cheaper on file systems that
+// otherwise allocate as each page is written; what is left of the reservation is given back
+// at Close and when the file is cut back. Memory file systems are not reserved on, and a
+// file system that refuses is simply written without.
 #pragma once
 
 #include <cstdint>
@@ -70,6 +77,10 @@ class CTextOutputFile {
     void WriteOut(const char* p, std::size_t n);
     // Waits for the exclusive lock before the first write (once per Open).
     void LockForWriting();
+    // Reserves the disk space for the next nBytes and more, when worth it (see above).
+    void ReserveAhead(std::size_t nBytes);
+    // Gives back the space reserved beyond the file's end.
+    void ReleaseReserved();
 
     int m_nFd = -1;
     bool m_bFailed = false;
@@ -80,4 +91,9 @@ class CTextOutputFile {
     std::vector<char> m_buffer;
     std::size_t m_nUsed = 0;
     std::uint64_t m_nBytesWritten = 0;
+    // The file's end (known from the first write on, under the lock) and how far the space
+    // after it is reserved; whether reserving is tried at all for this file.
+    std::uint64_t m_nFileEnd = 0;
+    std::uint64_t m_nReservedEnd = 0;
+    bool m_bReserving = false;
 };

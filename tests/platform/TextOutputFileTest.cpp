@@ -1,10 +1,14 @@
-// The output file's lock, which keeps the texts of writers of one file apart, and its check
-// at close that the file still has a name.
+// The output file's lock, which keeps the texts of writers of one file apart, its check at
+// close that the file still has a name, and the disk space it reserves ahead of a large file's
+// end and gives back.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -148,6 +152,82 @@ TEST(TextOutputFile, LargeTextsGoStraightToTheFileInTheirPlace) {
     EXPECT_TRUE(full.HasFailed());
     EXPECT_EQ(full.GetErrorText(), "cannot write /dev/full: No space left on device");
     EXPECT_FALSE(full.Close());
+}
+
+// The disk space a file holds, and its size.
+struct CFileSpace {
+    std::uint64_t nSize = 0;
+    std::uint64_t nAllocated = 0;
+};
+CFileSpace SpaceOf(const std::string& strPath) {
+    struct stat status = {};
+    EXPECT_EQ(::stat(strPath.c_str(), &status), 0);
+    return {static_cast<std::uint64_t>(status.st_size),
+            static_cast<std::uint64_t>(status.st_blocks) * 512};
+}
+
+// Whether space can be reserved beyond a file's end in the folder (not on a memory file
+// system, where the output file does not reserve).
+bool CanReserveIn(const std::string& strFolder) {
+    const std::string strProbe = strFolder + "/probe";
+    const int nFd = ::open(strProbe.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (nFd < 0) {
+        return false;
+    }
+    struct statfs info = {};
+    const bool bCan = ::fstatfs(nFd, &info) == 0 && info.f_type != TMPFS_MAGIC &&
+                      info.f_type != RAMFS_MAGIC &&
+                      ::fallocate(nFd, FALLOC_FL_KEEP_SIZE, 0, 1 << 20) == 0;
+    ::close(nFd);
+    ::unlink(strProbe.c_str());
+    return bCan;
+}
+
+// A file written past a few megabytes: while it is open its size is what was written (space
+// may be reserved after it); cut back and written on, then closed, it holds exactly its text
+// and no more than the space for it.
+TEST(TextOutputFile, SpaceReservedAheadOfALargeFileNeverShowsAndIsGivenBack) {
+    CTempDir dir;
+    const std::string strPath = dir.File("out.csv");
+    std::string strText;
+    for (int i = 0; strText.size() < (6u << 20); ++i) {
+        strText += "row " + std::to_string(i) + ",\"value\"\r\n";
+    }
+    const std::string piece1 = strText.substr(0, 5u << 20);
+    const std::string piece2 = strText.substr(5u << 20);
+    CTextOutputFile file;
+    ASSERT_TRUE(file.Open(strPath));
+    file.WriteRaw("header\r\n");
+    const std::int64_t nMark = file.FlushAndGetSize();
+    ASSERT_EQ(nMark, 8);
+    // In pieces that pass the buffer and pieces that fill it.
+    for (std::size_t nAt = 0; nAt < piece1.size(); nAt += 700 << 10) {
+        file.WriteRaw(std::string_view(piece1).substr(nAt, 700 << 10));
+    }
+    ASSERT_EQ(file.FlushAndGetSize(), static_cast<std::int64_t>(8 + piece1.size()));
+    const CFileSpace open = SpaceOf(strPath);
+    EXPECT_EQ(open.nSize, 8 + piece1.size());
+    if (CanReserveIn(dir.Path())) {
+        EXPECT_GT(open.nAllocated, open.nSize + (1u << 20)) << "no space reserved ahead";
+    }
+    ASSERT_TRUE(file.CutBackTo(static_cast<std::uint64_t>(nMark)));
+    EXPECT_LT(SpaceOf(strPath).nAllocated, 64u << 10);
+    file.WriteRaw(piece1);
+    for (std::size_t nAt = 0; nAt < piece2.size(); nAt += 1000) {
+        file.WriteRaw(std::string_view(piece2).substr(nAt, 1000));
+    }
+    EXPECT_TRUE(file.Close());
+    EXPECT_EQ(ReadFileBytes(strPath), "header\r\n" + strText);
+    const CFileSpace closed = SpaceOf(strPath);
+    EXPECT_EQ(closed.nSize, 8 + strText.size());
+    EXPECT_LT(closed.nAllocated, closed.nSize + (1u << 20)) << "reserved space kept";
+
+    // A writer after it appends at its end.
+    CTextOutputFile next;
+    ASSERT_TRUE(next.Open(strPath));
+    next.WriteRaw("next\r\n");
+    EXPECT_TRUE(next.Close());
+    EXPECT_EQ(SpaceOf(strPath).nSize, 8 + strText.size() + 6);
 }
 
 }  // namespace
