@@ -1,8 +1,10 @@
 #include "platform/TextOutputFile.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <linux/magic.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -18,13 +20,16 @@ constexpr std::size_t kDirectBytes = 256 << 10;
 constexpr std::uint64_t kReserveFromBytes = 4 << 20;
 constexpr std::uint64_t kReserveStepBytes = 8 << 20;
 
-// Memory file systems gain nothing from reserving: it only clears their pages ahead.
-bool IsMemoryFileSystem(int nFd) {
+// Whether space reserved beyond the file's end can be given back: not on memory file systems
+// (which gain nothing from it anyway: it only clears their pages ahead), nor in a file that
+// may only be appended to (it cannot be cut to its own size).
+bool CanReserveAhead(int nFd) {
     struct statfs info = {};
-    if (::fstatfs(nFd, &info) != 0) {
-        return true;
+    if (::fstatfs(nFd, &info) != 0 || info.f_type == TMPFS_MAGIC || info.f_type == RAMFS_MAGIC) {
+        return false;
     }
-    return info.f_type == TMPFS_MAGIC || info.f_type == RAMFS_MAGIC;
+    int nFlags = 0;
+    return ::ioctl(nFd, FS_IOC_GETFLAGS, &nFlags) != 0 || (nFlags & FS_APPEND_FL) == 0;
 }
 }  // namespace
 
@@ -137,7 +142,7 @@ void CTextOutputFile::LockForWriting() {
     if (::fstat(m_nFd, &status) == 0 && S_ISREG(status.st_mode)) {
         m_nFileEnd = static_cast<std::uint64_t>(status.st_size);
         m_nReservedEnd = m_nFileEnd;
-        m_bReserving = !IsMemoryFileSystem(m_nFd);
+        m_bReserving = CanReserveAhead(m_nFd);
     }
 }
 

@@ -12,8 +12,8 @@
 // ahead of them in steps (beyond the file's end, which does not move: the file's size and
 // contents are only ever what was written), which makes writing cheaper on file systems that
 // otherwise allocate as each page is written; what is left of the reservation is given back
-// at Close and when the file is cut back. Memory file systems are not reserved on, and a
-// file system that refuses is simply written without.
+// at Close and when the file is cut back. Memory file systems and files that may only be
+// appended to are not reserved on, and a file system that refuses is simply written without.
 #pragma once
 
 #include <cstdint>

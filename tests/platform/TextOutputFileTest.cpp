@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <linux/magic.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -228,6 +230,35 @@ TEST(TextOutputFile, SpaceReservedAheadOfALargeFileNeverShowsAndIsGivenBack) {
     next.WriteRaw("next\r\n");
     EXPECT_TRUE(next.Close());
     EXPECT_EQ(SpaceOf(strPath).nSize, 8 + strText.size() + 6);
+}
+
+// A file that may only be appended to cannot be cut to its own size: no space is reserved
+// after it that could not be given back. (Marking a file so takes a privilege: without it
+// there is nothing to check.)
+TEST(TextOutputFile, AFileThatMayOnlyBeAppendedToKeepsNoReservedSpace) {
+    CTempDir dir;
+    const std::string strPath = dir.File("out.csv");
+    const int nFd = ::open(strPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(nFd, 0);
+    int nFlags = 0;
+    const bool bMarked = ::ioctl(nFd, FS_IOC_GETFLAGS, &nFlags) == 0 &&
+                         (nFlags |= FS_APPEND_FL, ::ioctl(nFd, FS_IOC_SETFLAGS, &nFlags) == 0);
+    if (!bMarked) {
+        ::close(nFd);
+        GTEST_SKIP() << "files cannot be marked append-only here";
+    }
+    {
+        CTextOutputFile file;
+        ASSERT_TRUE(file.Open(strPath));
+        file.WriteRaw(std::string(6u << 20, 'x'));
+        EXPECT_TRUE(file.Close());
+    }
+    const CFileSpace closed = SpaceOf(strPath);
+    nFlags &= ~FS_APPEND_FL;
+    ::ioctl(nFd, FS_IOC_SETFLAGS, &nFlags);
+    ::close(nFd);
+    EXPECT_EQ(closed.nSize, 6u << 20);
+    EXPECT_LT(closed.nAllocated, closed.nSize + (1u << 20)) << "reserved space kept";
 }
 
 }  // namespace
