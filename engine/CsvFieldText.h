@@ -41,13 +41,24 @@ inline char* PutCsvFieldTextInBlocks(char* pOut, const char* pText, std::size_t 
     const __m128i quotes = _mm_set1_epi8('"');
     const __m128i lineFeeds = _mm_set1_epi8('\n');
     const __m128i zeros = _mm_setzero_si128();
+    auto changesIn = [&](__m128i block) {
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(block, quotes), _mm_cmpeq_epi8(block, lineFeeds)),
+            _mm_cmpeq_epi8(block, zeros))));
+    };
+    // Most texts are short: one block, and nothing to change in it.
+    if (nLength <= 16 && nReadable >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pText));
+        if ((changesIn(block) & ((1u << nLength) - 1)) == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pOut), block);
+            return pOut + nLength;
+        }
+        return PutCsvFieldText(pOut, pText, nLength);
+    }
     std::size_t i = 0;
     while (i < nLength && i + 16 <= nReadable) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pText + i));
-        const __m128i changes = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(block, quotes), _mm_cmpeq_epi8(block, lineFeeds)),
-            _mm_cmpeq_epi8(block, zeros));
-        unsigned nChanges = static_cast<unsigned>(_mm_movemask_epi8(changes));
+        unsigned nChanges = changesIn(block);
         const std::size_t nLeft = nLength - i;
         if (nLeft < 16) {
             nChanges &= (1u << nLeft) - 1;

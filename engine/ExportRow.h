@@ -53,9 +53,14 @@ class CExportRow {
     // Gives the row nCells free cells, clearing only those used since the last reset.
     void Reset(std::size_t nCells) {
         m_bReference = false;
-        for (std::uint32_t nCell : m_usedCells) {
-            m_cells[nCell].Clear();
-            m_listed[nCell] = 0;
+        // Through locals: the stores into the cells could otherwise be taken for stores into
+        // the vectors themselves.
+        CExportCell* const pCells = m_cells.data();
+        std::uint8_t* const pListed = m_listed.data();
+        for (const std::uint32_t *p = m_usedCells.data(), *pEnd = p + m_usedCells.size(); p != pEnd;
+             ++p) {
+            pCells[*p].Clear();
+            pListed[*p] = 0;
         }
         m_usedCells.clear();
         if (m_cells.size() != nCells) {
@@ -72,10 +77,11 @@ class CExportRow {
     }
     // The first free cell among those given (in order), marked used; null when none is free.
     CExportCell* TakeFreeCell(const std::vector<std::uint32_t>& cells) {
+        CExportCell* const pCells = m_cells.data();
         for (std::uint32_t nCell : cells) {
-            if (m_cells[nCell].IsFree()) {
+            if (pCells[nCell].IsFree()) {
                 MarkUsed(nCell);
-                return &m_cells[nCell];
+                return &pCells[nCell];
             }
         }
         return nullptr;

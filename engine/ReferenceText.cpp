@@ -33,6 +33,15 @@ unsigned CountDigits(std::uint64_t nValue) {
 
 // Writes nValue in decimal with at least nMinDigits digits (leading zeros).
 std::size_t WriteDecimal(std::uint64_t nValue, unsigned nMinDigits, char* pOut) {
+    // Most values are small.
+    if (nValue < 100 && nMinDigits <= 1) {
+        if (nValue < 10) {
+            pOut[0] = static_cast<char>('0' + nValue);
+            return 1;
+        }
+        std::memcpy(pOut, kDigitPairs + 2 * nValue, 2);
+        return 2;
+    }
     const unsigned nDigits = CountDigits(nValue);
     const std::size_t n = nDigits < nMinDigits ? nMinDigits : nDigits;
     // From the last digit back.

@@ -93,28 +93,52 @@ inline void CopyInBlocks(char* pTo, const char* pFrom, std::size_t n) {
 }  // namespace
 
 std::size_t CRowTemplate::Prepare(const CExportRow& row) {
-    m_nFields = 0;
-    m_nTextRoom = 0;
     // Cells are used in the order values arrive: a message's parameters in column order, then
     // the reference cell, whose field is taken first here, so that the fields are mostly in
-    // order already. They are written in column order.
+    // order already. They are written in column order. (The fields are gathered in locals:
+    // stores into the fields could otherwise be taken for stores into the counts.)
     const std::vector<std::uint32_t>& usedCells = row.GetUsedCells();
-    const bool bReferenceLast = !usedCells.empty() && usedCells.back() == 0;
-    for (std::size_t k = 0; k < usedCells.size(); ++k) {
+    const std::size_t nUsed = usedCells.size();
+    // Room for a field per column is made when the template is built.
+    CField* pFields = m_fields.data();
+    std::size_t nRoom = m_fields.size();
+    const std::int32_t* const pValueColumns = m_valueColumns.data();
+    std::size_t nFields = 0;
+    std::size_t nTextBytes = 0;
+    auto add = [&](std::int32_t nColumn, const CCellText& text) {
+        const std::size_t nSize = text.size();
+        if (nColumn < 0 || nSize == 0) {
+            return;
+        }
+        if (nFields == nRoom) {
+            m_fields.resize(2 * nRoom + 1);
+            pFields = m_fields.data();
+            nRoom = m_fields.size();
+        }
+        // A text ending before its end (at a zero byte) is cut where it is written.
+        pFields[nFields++] = {static_cast<std::uint32_t>(nColumn),
+                              static_cast<std::uint32_t>(nSize), text.data(), text.GetReadable()};
+        nTextBytes += nSize;
+    };
+    const bool bReferenceLast = nUsed != 0 && usedCells[nUsed - 1] == 0;
+    for (std::size_t k = 0; k < nUsed; ++k) {
         const std::uint32_t nCell = !bReferenceLast ? usedCells[k] : k == 0 ? 0 : usedCells[k - 1];
         const CExportCell& cell = row.m_cells[nCell];
         const std::uint32_t nSubCells = cell.GetSubCellCount();
         if (nSubCells == 0) {
-            AddField(m_valueColumns[nCell], cell.m_strValue);
+            add(pValueColumns[nCell], cell.m_strValue);
             continue;
         }
-        const std::uint32_t nColumns = m_subStarts[nCell + 1] - m_subStarts[nCell];
+        const std::uint32_t nFirst = m_subStarts[nCell];
+        const std::uint32_t nColumns = m_subStarts[nCell + 1] - nFirst;
         for (std::uint32_t i = 0; i < nSubCells && i < nColumns; ++i) {
-            AddField(m_subColumns[m_subStarts[nCell] + i], cell.GetSubCell(i));
+            add(m_subColumns[nFirst + i], cell.GetSubCell(i));
         }
     }
-    CField* const pFields = m_fields.data();
-    for (std::size_t i = 1; i < m_nFields; ++i) {
+    for (std::size_t i = 1; i < nFields; ++i) {
+        if (pFields[i - 1].nColumn < pFields[i].nColumn) {
+            continue;
+        }
         const CField field = pFields[i];
         std::size_t j = i;
         for (; j > 0 && pFields[j - 1].nColumn > field.nColumn; --j) {
@@ -122,23 +146,30 @@ std::size_t CRowTemplate::Prepare(const CExportRow& row) {
         }
         pFields[j] = field;
     }
-    return m_nTemplateSize + m_nTextRoom + kCopySlack + kCsvFieldTextSlack;
+    m_nFields = nFields;
+    return m_nTemplateSize + 2 * nTextBytes + kCopySlack + kCsvFieldTextSlack;
 }
 
 char* CRowTemplate::Write(char* p) const {
-    const char* pTemplate = m_template.data();
+    // Everything read is held in locals: the line's bytes are written through a char pointer,
+    // which could otherwise be taken for writing into the template's members.
+    const char* const pTemplate = m_template.data();
+    const std::uint32_t* const pFieldStarts = m_fieldStarts.data();
+    const CField* const pFields = m_fields.data();
+    const std::size_t nFields = m_nFields;
+    const std::size_t nTemplateSize = m_nTemplateSize;
     std::size_t nCopied = 0;
-    for (std::size_t i = 0; i < m_nFields; ++i) {
-        const CField& field = m_fields[i];
+    for (std::size_t i = 0; i < nFields; ++i) {
+        const CField field = pFields[i];
         // The template up to the field's opening quote included, then the text.
-        const std::size_t nOpen = m_fieldStarts[field.nColumn] + 1;
+        const std::size_t nOpen = pFieldStarts[field.nColumn] + 1;
         CopyInBlocks(p, pTemplate + nCopied, nOpen - nCopied);
         p += nOpen - nCopied;
         nCopied = nOpen;
         p = PutCsvFieldTextInBlocks(p, field.pText, field.nLength, field.nReadable);
     }
-    CopyInBlocks(p, pTemplate + nCopied, m_nTemplateSize - nCopied);
-    return p + (m_nTemplateSize - nCopied);
+    CopyInBlocks(p, pTemplate + nCopied, nTemplateSize - nCopied);
+    return p + (nTemplateSize - nCopied);
 }
 
 void CRowTemplate::AppendRow(const CExportRow& row, std::string& strText) {

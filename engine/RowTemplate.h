@@ -57,20 +57,6 @@ class CRowTemplate {
         // How many bytes from pText may be read.
         std::size_t nReadable;
     };
-    void AddField(std::int32_t nColumn, const CCellText& text) {
-        if (nColumn < 0 || text.empty()) {
-            return;
-        }
-        if (m_nFields == m_fields.size()) {
-            m_fields.emplace_back();
-        }
-        // A text ending before its end (at a zero byte) is cut where it is written.
-        m_fields[m_nFields++] = {static_cast<std::uint32_t>(nColumn),
-                                 static_cast<std::uint32_t>(text.size()), text.data(),
-                                 text.GetReadable()};
-        m_nTextRoom += 2 * text.size();
-    }
-
     // The template, followed by kCopySlack bytes that are not part of it, so that its pieces
     // can be copied in blocks of that size.
     static constexpr std::size_t kCopySlack = 16;
@@ -85,8 +71,7 @@ class CRowTemplate {
     std::vector<std::uint32_t> m_subStarts;
     std::vector<std::int32_t> m_subColumns;
     // The row being written: its fields in column order (room for one per column is made
-    // when the template is built), and the room for their texts.
+    // when the template is built).
     std::vector<CField> m_fields;
     std::size_t m_nFields = 0;
-    std::size_t m_nTextRoom = 0;
 };
