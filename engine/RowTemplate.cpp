@@ -83,11 +83,13 @@ void CRowTemplate::Build(const std::vector<std::string>& columnNames,
 
 namespace {
 
-// Copies n bytes in blocks of 16: reads and writes up to 15 bytes past them.
+// Copies n bytes (at least one) in blocks of 16: reads and writes up to 15 bytes past them.
 inline void CopyInBlocks(char* pTo, const char* pFrom, std::size_t n) {
-    for (std::size_t i = 0; i < n; i += 16) {
+    std::size_t i = 0;
+    do {
         std::memcpy(pTo + i, pFrom + i, 16);
-    }
+        i += 16;
+    } while (i < n);
 }
 
 }  // namespace
@@ -161,13 +163,15 @@ char* CRowTemplate::Write(char* p) const {
     std::size_t nCopied = 0;
     for (std::size_t i = 0; i < nFields; ++i) {
         const CField field = pFields[i];
-        // The template up to the field's opening quote included, then the text.
+        // The template up to the field's opening quote included (at least that quote), then
+        // the text.
         const std::size_t nOpen = pFieldStarts[field.nColumn] + 1;
         CopyInBlocks(p, pTemplate + nCopied, nOpen - nCopied);
         p += nOpen - nCopied;
         nCopied = nOpen;
         p = PutCsvFieldTextInBlocks(p, field.pText, field.nLength, field.nReadable);
     }
+    // The rest: at least the last field's closing quote and the line's end.
     CopyInBlocks(p, pTemplate + nCopied, nTemplateSize - nCopied);
     return p + (nTemplateSize - nCopied);
 }
