@@ -100,7 +100,7 @@ std::size_t CRowTemplate::Prepare(const CExportRow& row) {
     // order already. They are written in column order. (The fields are gathered in locals:
     // stores into the fields could otherwise be taken for stores into the counts.)
     const std::vector<std::uint32_t>& usedCells = row.GetUsedCells();
-    const std::size_t nUsed = usedCells.size();
+    std::size_t nUsed = usedCells.size();
     // Room for a field per column is made when the template is built.
     CField* pFields = m_fields.data();
     std::size_t nRoom = m_fields.size();
@@ -122,20 +122,27 @@ std::size_t CRowTemplate::Prepare(const CExportRow& row) {
                               static_cast<std::uint32_t>(nSize), text.data(), text.GetReadable()};
         nTextBytes += nSize;
     };
-    const bool bReferenceLast = nUsed != 0 && usedCells[nUsed - 1] == 0;
-    for (std::size_t k = 0; k < nUsed; ++k) {
-        const std::uint32_t nCell = !bReferenceLast ? usedCells[k] : k == 0 ? 0 : usedCells[k - 1];
-        const CExportCell& cell = row.m_cells[nCell];
+    const CExportCell* const pCells = row.m_cells.data();
+    auto addCell = [&](std::uint32_t nCell) {
+        const CExportCell& cell = pCells[nCell];
         const std::uint32_t nSubCells = cell.GetSubCellCount();
         if (nSubCells == 0) {
             add(pValueColumns[nCell], cell.m_strValue);
-            continue;
+            return;
         }
         const std::uint32_t nFirst = m_subStarts[nCell];
         const std::uint32_t nColumns = m_subStarts[nCell + 1] - nFirst;
         for (std::uint32_t i = 0; i < nSubCells && i < nColumns; ++i) {
             add(m_subColumns[nFirst + i], cell.GetSubCell(i));
         }
+    };
+    const std::uint32_t* pUsed = usedCells.data();
+    if (nUsed > 1 && pUsed[nUsed - 1] == 0) {
+        addCell(0);
+        --nUsed;
+    }
+    for (const std::uint32_t* const pEnd = pUsed + nUsed; pUsed != pEnd; ++pUsed) {
+        addCell(*pUsed);
     }
     for (std::size_t i = 1; i < nFields; ++i) {
         if (pFields[i - 1].nColumn < pFields[i].nColumn) {

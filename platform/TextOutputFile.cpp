@@ -117,7 +117,7 @@ void CTextOutputFile::WriteRaw(std::string_view bytes) {
     Append(bytes.data(), bytes.size());
 }
 
-char* CTextOutputFile::ReserveRaw(std::size_t nBytes) {
+char* CTextOutputFile::ReserveRawAfterFlush(std::size_t nBytes) {
     if (!IsOpen() || m_bFailed) {
         return nullptr;
     }

@@ -42,7 +42,12 @@ class CTextOutputFile {
     void WriteRaw(std::string_view bytes);
     // Room for nBytes bytes at the end of the buffer, to be filled by the caller and taken
     // with CommitRaw; null once a write has failed (nothing is written then).
-    char* ReserveRaw(std::size_t nBytes);
+    char* ReserveRaw(std::size_t nBytes) {
+        if (m_nFd >= 0 && !m_bFailed && m_buffer.size() - m_nUsed >= nBytes) {
+            return m_buffer.data() + m_nUsed;
+        }
+        return ReserveRawAfterFlush(nBytes);
+    }
     void CommitRaw(std::size_t nBytes) {
         m_nUsed += nBytes;
         m_nBytesWritten += nBytes;
@@ -72,6 +77,8 @@ class CTextOutputFile {
 
   private:
     void Fail(const char* pWhat, int nErrno);
+    // ReserveRaw when the buffer has too little room left: writes it out first.
+    char* ReserveRawAfterFlush(std::size_t nBytes);
     void Append(const char* p, std::size_t n);
     // Writes the bytes to the file (under the file's lock, taken before the first write).
     void WriteOut(const char* p, std::size_t n);
