@@ -25,3 +25,10 @@ void CExportRowLayout::Build(const char* pReferenceName, const CExportParamList&
         }
     }
 }
+
+void CExportRow::Resize(std::size_t nCells) {
+    m_cells.assign(nCells, CExportCell());
+    m_listed.assign(nCells, 0);
+    m_usedCells.assign(nCells, 0);
+    m_nUsed = 0;
+}

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,22 +58,20 @@ class CExportRow {
         // the vectors themselves.
         CExportCell* const pCells = m_cells.data();
         std::uint8_t* const pListed = m_listed.data();
-        for (const std::uint32_t *p = m_usedCells.data(), *pEnd = p + m_usedCells.size(); p != pEnd;
-             ++p) {
+        for (const std::uint32_t *p = m_usedCells.data(), *pEnd = p + m_nUsed; p != pEnd; ++p) {
             pCells[*p].Clear();
             pListed[*p] = 0;
         }
-        m_usedCells.clear();
+        m_nUsed = 0;
         if (m_cells.size() != nCells) {
-            m_cells.assign(nCells, CExportCell());
-            m_listed.assign(nCells, 0);
+            Resize(nCells);
         }
     }
     // Notes that the cell is about to receive something.
     void MarkUsed(std::uint32_t nCell) {
         if (!m_listed[nCell]) {
             m_listed[nCell] = 1;
-            m_usedCells.push_back(nCell);
+            m_usedCells[m_nUsed++] = nCell;
         }
     }
     // The first free cell among those given (in order), marked used; null when none is free.
@@ -92,7 +91,7 @@ class CExportRow {
     }
     // The cells that received something since the last reset (some may be free again, having
     // received an empty text), in no particular order.
-    const std::vector<std::uint32_t>& GetUsedCells() const { return m_usedCells; }
+    std::span<const std::uint32_t> GetUsedCells() const { return {m_usedCells.data(), m_nUsed}; }
 
     // The raw reference value of the message that started the row (the reference cell holds
     // its text); rows started for a further value of a message have none.
@@ -106,9 +105,15 @@ class CExportRow {
     std::vector<CExportCell> m_cells;
 
   private:
+    // Gives the row nCells free cells, all new (rarely: when the layout changes).
+    void Resize(std::size_t nCells);
+
     std::uint32_t m_nReference = 0;
     bool m_bReference = false;
+    // The used cells' numbers in the first m_nUsed places (room for every cell: a cell is
+    // listed once), and per cell whether it is listed.
     std::vector<std::uint32_t> m_usedCells;
+    std::size_t m_nUsed = 0;
     std::vector<std::uint8_t> m_listed;
 };
 

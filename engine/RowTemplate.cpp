@@ -1,6 +1,7 @@
 #include "engine/RowTemplate.h"
 
 #include <cstring>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -99,7 +100,7 @@ std::size_t CRowTemplate::Prepare(const CExportRow& row) {
     // the reference cell, whose field is taken first here, so that the fields are mostly in
     // order already. They are written in column order. (The fields are gathered in locals:
     // stores into the fields could otherwise be taken for stores into the counts.)
-    const std::vector<std::uint32_t>& usedCells = row.GetUsedCells();
+    const std::span<const std::uint32_t> usedCells = row.GetUsedCells();
     std::size_t nUsed = usedCells.size();
     // Room for a field per column is made when the template is built.
     CField* pFields = m_fields.data();
