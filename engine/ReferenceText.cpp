@@ -76,7 +76,7 @@ inline char* PutThreeDigits(std::uint32_t nValue, char* p) {
 // (bTenths) or in microseconds.
 // Inlined where it is used, so that each clock format gets its own, with bTenths known.
 [[gnu::always_inline]] inline std::size_t WriteClockText(std::uint64_t nTime, bool bTenths,
-                                                        char* pOut) {
+                                                         char* pOut) {
     const std::uint64_t nMicroseconds = bTenths ? nTime / 10 : nTime;
     const std::uint64_t nMinutes = nMicroseconds / 60000000;
     // What is left of the minute fits 32 bits.
