@@ -35,8 +35,10 @@ constexpr std::size_t kCsvFieldTextSlack = 16;
 // PutCsvFieldText for a text of which nReadable bytes (its length or more) may be read:
 // sixteen bytes at a time are copied as they are while none of them needs a change. Writes up
 // to kCsvFieldTextSlack bytes past what it returns (pOut needs that much more room).
-inline char* PutCsvFieldTextInBlocks(char* pOut, const char* pText, std::size_t nLength,
-                                     std::size_t nReadable) {
+// Inlined into each row writer: its short path is a few instructions.
+[[gnu::always_inline]] inline char* PutCsvFieldTextInBlocks(char* pOut, const char* pText,
+                                                            std::size_t nLength,
+                                                            std::size_t nReadable) {
 #if defined(__SSE2__)
     const __m128i quotes = _mm_set1_epi8('"');
     const __m128i lineFeeds = _mm_set1_epi8('\n');

@@ -50,6 +50,8 @@ void CRowTemplate::Build(const std::vector<std::string>& columnNames,
     m_template.append("\r\n");
     m_nTemplateSize = m_template.size();
     m_template.append(kCopySlack, '\0');
+    m_nDirectRoom = m_nTemplateSize + 2 * CCellText::kInlineSize * columnNames.size() + kCopySlack +
+                    kCsvFieldTextSlack;
     m_fields.resize(columnNames.size());
     m_nFields = 0;
 
@@ -94,6 +96,61 @@ inline void CopyInBlocks(char* pTo, const char* pFrom, std::size_t n) {
 }
 
 }  // namespace
+
+char* CRowTemplate::WriteDirect(const CExportRow& row, char* p) const {
+    const char* const pTemplate = m_template.data();
+    const std::uint32_t* const pFieldStarts = m_fieldStarts.data();
+    const std::int32_t* const pValueColumns = m_valueColumns.data();
+    const CExportCell* const pCells = row.m_cells.data();
+    std::size_t nCopied = 0;
+    std::int64_t nLastColumn = -1;
+    // Writes one field after those before it; false when it cannot be written here.
+    auto put = [&](std::int32_t nColumn, const CCellText& text) __attribute__((always_inline)) {
+        const std::size_t nSize = text.size();
+        if (nColumn < 0 || nSize == 0) {
+            return true;
+        }
+        if (nColumn <= nLastColumn || nSize > CCellText::kInlineSize) {
+            return false;
+        }
+        nLastColumn = nColumn;
+        const std::size_t nOpen = pFieldStarts[nColumn] + 1;
+        CopyInBlocks(p, pTemplate + nCopied, nOpen - nCopied);
+        p += nOpen - nCopied;
+        nCopied = nOpen;
+        p = PutCsvFieldTextInBlocks(p, text.data(), nSize, CCellText::kInlineSize);
+        return true;
+    };
+    // The reference cell first (it is used after the values of the row's first message, and
+    // before those of any later one), then the others, used in column order.
+    const std::span<const std::uint32_t> usedCells = row.GetUsedCells();
+    const std::uint32_t* pUsed = usedCells.data();
+    const std::uint32_t* const pUsedEnd = pUsed + usedCells.size();
+    for (std::uint32_t nCell = 0;;) {
+        const CExportCell& cell = pCells[nCell];
+        const std::uint32_t nSubCells = cell.GetSubCellCount();
+        if (nSubCells == 0) {
+            if (!put(pValueColumns[nCell], cell.m_strValue)) {
+                return nullptr;
+            }
+        } else {
+            const std::uint32_t nFirst = m_subStarts[nCell];
+            const std::uint32_t nColumns = m_subStarts[nCell + 1] - nFirst;
+            for (std::uint32_t i = 0; i < nSubCells && i < nColumns; ++i) {
+                if (!put(m_subColumns[nFirst + i], cell.GetSubCell(i))) {
+                    return nullptr;
+                }
+            }
+        }
+        do {
+            if (pUsed == pUsedEnd) {
+                CopyInBlocks(p, pTemplate + nCopied, m_nTemplateSize - nCopied);
+                return p + (m_nTemplateSize - nCopied);
+            }
+            nCell = *pUsed++;
+        } while (nCell == 0);
+    }
+}
 
 std::size_t CRowTemplate::Prepare(const CExportRow& row) {
     // Cells are used in the order values arrive: a message's parameters in column order, then
@@ -186,7 +243,11 @@ char* CRowTemplate::Write(char* p) const {
 
 void CRowTemplate::AppendRow(const CExportRow& row, std::string& strText) {
     const std::size_t nOld = strText.size();
-    strText.resize(nOld + Prepare(row));
-    char* pEnd = Write(strText.data() + nOld);
+    strText.resize(nOld + m_nDirectRoom);
+    char* pEnd = WriteDirect(row, strText.data() + nOld);
+    if (!pEnd) {
+        strText.resize(nOld + Prepare(row));
+        pEnd = Write(strText.data() + nOld);
+    }
     strText.resize(static_cast<std::size_t>(pEnd - strText.data()));
 }

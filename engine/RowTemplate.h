@@ -35,9 +35,20 @@ class CRowTemplate {
     // Writes the prepared row's line at p (room for Prepare's bytes); returns its end. The
     // bytes after the end, up to that room, may have been written too.
     char* Write(char* p) const;
-    // Prepare and Write, appending the line to the text.
+    // In one pass, for the rows nearly all are: writes the row's line at p, which has room for
+    // GetDirectRoom() bytes, and returns its end, when the row's fields come in column order
+    // and each holds a text of at most CCellText::kInlineSize bytes; else returns null (and
+    // what was written at p does not count): Prepare and Write then write it.
+    char* WriteDirect(const CExportRow& row, char* p) const;
+    std::size_t GetDirectRoom() const { return m_nDirectRoom; }
+    // The line appended to the text, or to the lines.
     void AppendRow(const CExportRow& row, std::string& strText);
     void AppendRow(const CExportRow& row, CByteBuffer& lines) {
+        char* const pDirect = lines.Room(m_nDirectRoom);
+        if (char* const pEnd = WriteDirect(row, pDirect)) {
+            lines.Commit(static_cast<std::size_t>(pEnd - pDirect));
+            return;
+        }
         char* const pStart = lines.Room(Prepare(row));
         lines.Commit(static_cast<std::size_t>(Write(pStart) - pStart));
     }
@@ -62,6 +73,9 @@ class CRowTemplate {
     static constexpr std::size_t kCopySlack = 16;
     std::string m_template;
     std::size_t m_nTemplateSize = 0;
+    // The room WriteDirect needs: the template, every column's text at its longest written
+    // form (a short text doubled), and the slack of the block copies.
+    std::size_t m_nDirectRoom = 0;
     // The offset of each column's opening quote in the template.
     std::vector<std::uint32_t> m_fieldStarts;
     // For each cell: the column of its own value (-1: none), and its sub-cells' columns in

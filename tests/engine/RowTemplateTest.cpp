@@ -3,13 +3,15 @@
 // template copies unchanged texts in blocks, so the cases put those characters on both sides
 // of the blocks' edges, in short texts kept inside the cell and long ones in a buffer of their
 // own as small as the text or larger, in the middle of the line and at its end;
-// every line is written into exactly the room the template asks for.
+// every line is written into exactly the room the template asks for, by both of its ways of
+// writing: the one pass for rows of short texts in column order, and gathering the fields.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "engine/CellText.h"
 #include "engine/ExportRow.h"
 #include "engine/RowTemplate.h"
 #include "tests/engine/EngineTestSupport.h"
@@ -115,6 +117,19 @@ TEST(RowTemplate, WritesEveryTextAsTheCsvDoesWithinTheRoomItAsks) {
                       strExpected)
                 << strCase;
 
+            // In one pass when every text is short, into exactly the room it asks for.
+            std::vector<char> directRoom(rowTemplate.GetDirectRoom());
+            char* pDirectEnd = rowTemplate.WriteDirect(row, directRoom.data());
+            if (strText.size() <= CCellText::kInlineSize) {
+                ASSERT_NE(pDirectEnd, nullptr) << strCase;
+                EXPECT_EQ(std::string(directRoom.data(),
+                                      static_cast<std::size_t>(pDirectEnd - directRoom.data())),
+                          strExpected)
+                    << strCase;
+            } else {
+                EXPECT_EQ(pDirectEnd, nullptr) << strCase;
+            }
+
             // Appended to a text, which keeps what it held.
             std::string strLines = "earlier line\r\n";
             rowTemplate.AppendRow(row, strLines);
@@ -128,12 +143,56 @@ TEST(RowTemplate, WritesTheFieldsOfARowInColumnOrderWhateverOrderTheyCameIn) {
     const CExportRowLayout& layout = table.layout;
     CRowTemplate& rowTemplate = table.rowTemplate;
 
-    CExportRow row;
-    row.Reset(layout.GetCellCount());
-    for (std::uint32_t nCell : {5u, 2u, 0u, 4u}) {
-        row.SetValue(nCell, "v" + std::to_string(nCell));
+    // The order the cells were filled in: values then the reference (one message), values,
+    // the reference and more values (a later message's), and out of column order, which only
+    // gathering the fields writes.
+    const struct {
+        std::vector<std::uint32_t> cells;
+        bool bInOnePass;
+    } kCases[] = {
+        {{1, 3, 0}, true}, {{2, 0, 4, 5}, true},  {{0}, true},
+        {{}, true},        {{5, 2, 0, 4}, false}, {{3, 1}, false},
+    };
+    for (const auto& c : kCases) {
+        CExportRow row;
+        row.Reset(layout.GetCellCount());
+        std::vector<std::string> expected(layout.GetCellCount());
+        std::string strCase = "cells";
+        for (std::uint32_t nCell : c.cells) {
+            row.SetValue(nCell, "v" + std::to_string(nCell));
+            expected[nCell] = "v" + std::to_string(nCell);
+            strCase += " " + std::to_string(nCell);
+        }
+        std::string strLine;
+        rowTemplate.AppendRow(row, strLine);
+        EXPECT_EQ(strLine, Line(expected)) << strCase;
+        std::vector<char> room(rowTemplate.GetDirectRoom());
+        EXPECT_EQ(rowTemplate.WriteDirect(row, room.data()) != nullptr, c.bInOnePass) << strCase;
     }
-    std::string strLine;
-    rowTemplate.AppendRow(row, strLine);
-    EXPECT_EQ(strLine, Line({"v0", "", "v2", "", "v4", "v5"}));
+}
+
+// A parameter's values in its numbered columns, in one pass as by gathering the fields.
+TEST(RowTemplate, WritesSubCellsIntoTheirNumberedColumns) {
+    CExportRowLayout layout;
+    CExportParamList params;
+    params.push_back(Param("G", MSG_KIND_DIAG, "A", 0, 2));
+    params.push_back(Param("G", MSG_KIND_DIAG, "B", 0, 2));
+    layout.Build("Message Index", params);
+    CRowTemplate rowTemplate;
+    rowTemplate.Build({"Message Index", "A1", "A2", "A3", "B"}, layout);
+
+    for (const std::string& strLong : {std::string("w"), std::string(40, 'w')}) {
+        CExportRow row;
+        row.Reset(layout.GetCellCount());
+        row.m_cells[1].AppendSubCell("x");
+        row.m_cells[1].AppendSubCell(strLong);
+        row.MarkUsed(1);
+        row.SetValue(2, "b");
+        row.SetValue(0, "7");
+        std::string strLine;
+        rowTemplate.AppendRow(row, strLine);
+        EXPECT_EQ(strLine, Line({"7", "x", strLong, "", "b"}));
+        std::vector<char> room(rowTemplate.GetDirectRoom());
+        EXPECT_EQ(rowTemplate.WriteDirect(row, room.data()) != nullptr, strLong.size() == 1);
+    }
 }
