@@ -97,32 +97,14 @@ inline void CopyInBlocks(char* pTo, const char* pFrom, std::size_t n) {
 
 }  // namespace
 
-char* CRowTemplate::WriteDirect(const CExportRow& row, char* p) const {
-    const char* const pTemplate = m_template.data();
-    const std::uint32_t* const pFieldStarts = m_fieldStarts.data();
+template <typename TPut>
+[[gnu::always_inline]] inline bool CRowTemplate::ForEachField(const CExportRow& row,
+                                                              TPut&& put) const {
     const std::int32_t* const pValueColumns = m_valueColumns.data();
     const CExportCell* const pCells = row.m_cells.data();
-    std::size_t nCopied = 0;
-    std::int64_t nLastColumn = -1;
-    // Writes one field after those before it; false when it cannot be written here.
-    auto put = [&](std::int32_t nColumn, const CCellText& text) __attribute__((always_inline)) {
-        const std::size_t nSize = text.size();
-        if (nColumn < 0 || nSize == 0) {
-            return true;
-        }
-        if (nColumn <= nLastColumn || nSize > CCellText::kInlineSize) {
-            return false;
-        }
-        nLastColumn = nColumn;
-        const std::size_t nOpen = pFieldStarts[nColumn] + 1;
-        CopyInBlocks(p, pTemplate + nCopied, nOpen - nCopied);
-        p += nOpen - nCopied;
-        nCopied = nOpen;
-        p = PutCsvFieldTextInBlocks(p, text.data(), nSize, CCellText::kInlineSize);
-        return true;
-    };
     // The reference cell first (it is used after the values of the row's first message, and
-    // before those of any later one), then the others, used in column order.
+    // before those of any later one), then the others as they were used, mostly in column
+    // order.
     const std::span<const std::uint32_t> usedCells = row.GetUsedCells();
     const std::uint32_t* pUsed = usedCells.data();
     const std::uint32_t* const pUsedEnd = pUsed + usedCells.size();
@@ -130,78 +112,80 @@ char* CRowTemplate::WriteDirect(const CExportRow& row, char* p) const {
         const CExportCell& cell = pCells[nCell];
         const std::uint32_t nSubCells = cell.GetSubCellCount();
         if (nSubCells == 0) {
-            if (!put(pValueColumns[nCell], cell.m_strValue)) {
-                return nullptr;
+            const std::int32_t nColumn = pValueColumns[nCell];
+            if (nColumn >= 0 && !cell.m_strValue.empty() &&
+                !put(static_cast<std::uint32_t>(nColumn), cell.m_strValue)) {
+                return false;
             }
         } else {
             const std::uint32_t nFirst = m_subStarts[nCell];
             const std::uint32_t nColumns = m_subStarts[nCell + 1] - nFirst;
             for (std::uint32_t i = 0; i < nSubCells && i < nColumns; ++i) {
-                if (!put(m_subColumns[nFirst + i], cell.GetSubCell(i))) {
-                    return nullptr;
+                const std::int32_t nColumn = m_subColumns[nFirst + i];
+                const CCellText& text = cell.GetSubCell(i);
+                if (nColumn >= 0 && !text.empty() &&
+                    !put(static_cast<std::uint32_t>(nColumn), text)) {
+                    return false;
                 }
             }
         }
         do {
             if (pUsed == pUsedEnd) {
-                CopyInBlocks(p, pTemplate + nCopied, m_nTemplateSize - nCopied);
-                return p + (m_nTemplateSize - nCopied);
+                return true;
             }
             nCell = *pUsed++;
         } while (nCell == 0);
     }
 }
 
+char* CRowTemplate::WriteDirect(const CExportRow& row, char* p) const {
+    const char* const pTemplate = m_template.data();
+    const std::uint32_t* const pFieldStarts = m_fieldStarts.data();
+    std::size_t nCopied = 0;
+    std::int64_t nLastColumn = -1;
+    // Each field after those before it; a field out of column order or a long text stops it.
+    const bool bWritten = ForEachField(
+        row, [&](std::uint32_t nColumn, const CCellText& text) __attribute__((always_inline)) {
+            const std::size_t nSize = text.size();
+            if (nColumn <= nLastColumn || nSize > CCellText::kInlineSize) {
+                return false;
+            }
+            nLastColumn = nColumn;
+            const std::size_t nOpen = pFieldStarts[nColumn] + 1;
+            CopyInBlocks(p, pTemplate + nCopied, nOpen - nCopied);
+            p += nOpen - nCopied;
+            nCopied = nOpen;
+            p = PutCsvFieldTextInBlocks(p, text.data(), nSize, CCellText::kInlineSize);
+            return true;
+        });
+    if (!bWritten) {
+        return nullptr;
+    }
+    CopyInBlocks(p, pTemplate + nCopied, m_nTemplateSize - nCopied);
+    return p + (m_nTemplateSize - nCopied);
+}
+
 std::size_t CRowTemplate::Prepare(const CExportRow& row) {
-    // Cells are used in the order values arrive: a message's parameters in column order, then
-    // the reference cell, whose field is taken first here, so that the fields are mostly in
-    // order already. They are written in column order. (The fields are gathered in locals:
-    // stores into the fields could otherwise be taken for stores into the counts.)
-    const std::span<const std::uint32_t> usedCells = row.GetUsedCells();
-    std::size_t nUsed = usedCells.size();
+    // The fields are gathered, then sorted into column order (they mostly are already);
+    // gathered in locals, since stores into the fields could otherwise be taken for stores
+    // into the counts.
     // Room for a field per column is made when the template is built.
     CField* pFields = m_fields.data();
     std::size_t nRoom = m_fields.size();
-    const std::int32_t* const pValueColumns = m_valueColumns.data();
     std::size_t nFields = 0;
     std::size_t nTextBytes = 0;
-    auto add = [&](std::int32_t nColumn, const CCellText& text) {
-        const std::size_t nSize = text.size();
-        if (nColumn < 0 || nSize == 0) {
-            return;
-        }
+    ForEachField(row, [&](std::uint32_t nColumn, const CCellText& text) {
         if (nFields == nRoom) {
             m_fields.resize(2 * nRoom + 1);
             pFields = m_fields.data();
             nRoom = m_fields.size();
         }
         // A text ending before its end (at a zero byte) is cut where it is written.
-        pFields[nFields++] = {static_cast<std::uint32_t>(nColumn),
-                              static_cast<std::uint32_t>(nSize), text.data(), text.GetReadable()};
-        nTextBytes += nSize;
-    };
-    const CExportCell* const pCells = row.m_cells.data();
-    auto addCell = [&](std::uint32_t nCell) {
-        const CExportCell& cell = pCells[nCell];
-        const std::uint32_t nSubCells = cell.GetSubCellCount();
-        if (nSubCells == 0) {
-            add(pValueColumns[nCell], cell.m_strValue);
-            return;
-        }
-        const std::uint32_t nFirst = m_subStarts[nCell];
-        const std::uint32_t nColumns = m_subStarts[nCell + 1] - nFirst;
-        for (std::uint32_t i = 0; i < nSubCells && i < nColumns; ++i) {
-            add(m_subColumns[nFirst + i], cell.GetSubCell(i));
-        }
-    };
-    const std::uint32_t* pUsed = usedCells.data();
-    if (nUsed > 1 && pUsed[nUsed - 1] == 0) {
-        addCell(0);
-        --nUsed;
-    }
-    for (const std::uint32_t* const pEnd = pUsed + nUsed; pUsed != pEnd; ++pUsed) {
-        addCell(*pUsed);
-    }
+        pFields[nFields++] = {nColumn, static_cast<std::uint32_t>(text.size()), text.data(),
+                              text.GetReadable()};
+        nTextBytes += text.size();
+        return true;
+    });
     for (std::size_t i = 1; i < nFields; ++i) {
         if (pFields[i - 1].nColumn < pFields[i].nColumn) {
             continue;
@@ -243,11 +227,9 @@ char* CRowTemplate::Write(char* p) const {
 
 void CRowTemplate::AppendRow(const CExportRow& row, std::string& strText) {
     const std::size_t nOld = strText.size();
-    strText.resize(nOld + m_nDirectRoom);
-    char* pEnd = WriteDirect(row, strText.data() + nOld);
-    if (!pEnd) {
-        strText.resize(nOld + Prepare(row));
-        pEnd = Write(strText.data() + nOld);
-    }
-    strText.resize(static_cast<std::size_t>(pEnd - strText.data()));
+    const std::size_t nLength = WriteLine(row, [&strText, nOld](std::size_t nBytes) {
+        strText.resize(nOld + nBytes);
+        return strText.data() + nOld;
+    });
+    strText.resize(nOld + nLength);
 }

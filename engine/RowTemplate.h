@@ -41,16 +41,22 @@ class CRowTemplate {
     // what was written at p does not count): Prepare and Write then write it.
     char* WriteDirect(const CExportRow& row, char* p) const;
     std::size_t GetDirectRoom() const { return m_nDirectRoom; }
+    // Writes the row's line into the room reserve(nBytes) gives (null: none, and nothing is
+    // written), in one pass when it can, else gathering its fields; returns its length.
+    template <typename TReserve>
+    std::size_t WriteLine(const CExportRow& row, TReserve&& reserve) {
+        if (char* const p = reserve(m_nDirectRoom)) {
+            if (char* const pEnd = WriteDirect(row, p)) {
+                return static_cast<std::size_t>(pEnd - p);
+            }
+        }
+        char* const p = reserve(Prepare(row));
+        return p ? static_cast<std::size_t>(Write(p) - p) : 0;
+    }
     // The line appended to the text, or to the lines.
     void AppendRow(const CExportRow& row, std::string& strText);
     void AppendRow(const CExportRow& row, CByteBuffer& lines) {
-        char* const pDirect = lines.Room(m_nDirectRoom);
-        if (char* const pEnd = WriteDirect(row, pDirect)) {
-            lines.Commit(static_cast<std::size_t>(pEnd - pDirect));
-            return;
-        }
-        char* const pStart = lines.Room(Prepare(row));
-        lines.Commit(static_cast<std::size_t>(Write(pStart) - pStart));
+        lines.Commit(WriteLine(row, [&lines](std::size_t nBytes) { return lines.Room(nBytes); }));
     }
 
     // Whether nValues values of the parameter of that cell fit the column list as it is: its
@@ -68,6 +74,11 @@ class CRowTemplate {
         // How many bytes from pText may be read.
         std::size_t nReadable;
     };
+    // Hands each of the row's filled fields to put(nColumn, text), which returns false to
+    // stop there; false when it stopped.
+    template <typename TPut>
+    bool ForEachField(const CExportRow& row, TPut&& put) const;
+
     // The template, followed by kCopySlack bytes that are not part of it, so that its pieces
     // can be copied in blocks of that size.
     static constexpr std::size_t kCopySlack = 16;

@@ -26,16 +26,9 @@ std::string ColumnLine(const std::vector<std::string>& columnNames) {
 }
 
 void WriteRow(CRowTemplate& rowTemplate, const CExportRow& row, CTextOutputFile& output) {
-    if (char* p = output.ReserveRaw(rowTemplate.GetDirectRoom())) {
-        if (char* pEnd = rowTemplate.WriteDirect(row, p)) {
-            output.CommitRaw(static_cast<std::size_t>(pEnd - p));
-            return;
-        }
-    }
-    const std::size_t nBound = rowTemplate.Prepare(row);
-    if (char* p = output.ReserveRaw(nBound)) {
-        output.CommitRaw(static_cast<std::size_t>(rowTemplate.Write(p) - p));
-    }
+    // A file that has failed gives no room and takes nothing.
+    output.CommitRaw(rowTemplate.WriteLine(
+        row, [&output](std::size_t nBytes) { return output.ReserveRaw(nBytes); }));
 }
 
 [[noreturn]] void Damaged() {
