@@ -60,9 +60,14 @@ cpu_set_t FirstCores(unsigned nCores) {
 }
 
 // Runs fn in a child process pinned to g_runCores; the figures are the child's wall time and
-// peak memory.
+// peak memory. The files the run writes are removed before its clock starts: freeing the pages
+// of a previous run's file of this size takes about as long as writing it, and only some of
+// the runs would have it.
 template <typename F>
-CRunFigures RunOnceInChild(F fn) {
+CRunFigures RunOnceInChild(F fn, const std::vector<std::string>& outputs) {
+    for (const std::string& strOutput : outputs) {
+        std::filesystem::remove(strOutput);
+    }
     auto start = std::chrono::steady_clock::now();
     pid_t nChild = ::fork();
     if (nChild == 0) {
@@ -89,10 +94,10 @@ int g_nRepeat = 1;
 
 // The fastest of g_nRepeat runs (the others only show what else the machine was doing).
 template <typename F>
-CRunFigures RunInChild(F fn) {
+CRunFigures RunInChild(F fn, const std::vector<std::string>& outputs) {
     CRunFigures best;
     for (int i = 0; i < g_nRepeat; ++i) {
-        CRunFigures figures = RunOnceInChild(fn);
+        CRunFigures figures = RunOnceInChild(fn, outputs);
         if (!figures.bOk) {
             return figures;
         }
@@ -290,7 +295,8 @@ bool RunOutputFormats(BenchMix nMix, const CExportParamList& selection, std::uin
         const std::string strOut = strCsv + output.pszEnding;
         std::filesystem::remove(strOut);
         CRunFigures figures =
-            RunInChild([&] { return Convert(selection, strLog, strOut, output.nOutput); });
+            RunInChild([&] { return Convert(selection, strLog, strOut, output.nOutput); },
+                       {strOut, strOut + ".json"});
         if (!figures.bOk) {
             std::fprintf(stderr, "ostrell-bench: the %s run failed\n", output.pszName);
             return false;
@@ -411,13 +417,14 @@ int main(int argc, char** argv) {
                 g_runCores = FirstCores(nCores);
                 std::string strCsv = strBase + "-" + std::to_string(nCores) + ".csv";
                 CRunFigures conversion =
-                    RunInChild([&] { return Convert(selection, strLog, strCsv); });
+                    RunInChild([&] { return Convert(selection, strLog, strCsv); }, {strCsv});
                 std::uint64_t nLogBytes = std::filesystem::file_size(strLog);
                 std::uint64_t nCsvBytes =
                     std::filesystem::exists(strCsv) ? std::filesystem::file_size(strCsv) : 0;
                 CRunFigures copy =
-                    RunInChild([&] { return PlainCopy(strLog, strCsv, nCsvBytes, strCopy); });
-                CRunFigures read = RunInChild([&] { return PlainRead(strLog); });
+                    RunInChild([&] { return PlainCopy(strLog, strCsv, nCsvBytes, strCopy); },
+                               {strCopy});
+                CRunFigures read = RunInChild([&] { return PlainRead(strLog); }, {});
                 if (!conversion.bOk || !copy.bOk || !read.bOk) {
                     std::fprintf(stderr, "ostrell-bench: the %s run for %llu messages failed\n",
                                  BenchMixName(nMix), static_cast<unsigned long long>(nMessages));
