@@ -421,9 +421,8 @@ int main(int argc, char** argv) {
                 std::uint64_t nLogBytes = std::filesystem::file_size(strLog);
                 std::uint64_t nCsvBytes =
                     std::filesystem::exists(strCsv) ? std::filesystem::file_size(strCsv) : 0;
-                CRunFigures copy =
-                    RunInChild([&] { return PlainCopy(strLog, strCsv, nCsvBytes, strCopy); },
-                               {strCopy});
+                CRunFigures copy = RunInChild(
+                    [&] { return PlainCopy(strLog, strCsv, nCsvBytes, strCopy); }, {strCopy});
                 CRunFigures read = RunInChild([&] { return PlainRead(strLog); }, {});
                 if (!conversion.bOk || !copy.bOk || !read.bOk) {
                     std::fprintf(stderr, "ostrell-bench: the %s run for %llu messages failed\n",

@@ -13,6 +13,9 @@ class CByteBuffer {
     void Clear() { m_nSize = 0; }
     std::size_t GetSize() const { return m_nSize; }
     const char* GetData() const { return m_pBytes.get(); }
+    char* GetData() { return m_pBytes.get(); }
+    // Drops the bytes from n on.
+    void CutBackTo(std::size_t n) { m_nSize = std::min(m_nSize, n); }
 
     // Room for n more bytes at the end (not cleared).
     char* Room(std::size_t n) {

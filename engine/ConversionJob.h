@@ -220,9 +220,10 @@ class CConversionJob {
     bool CallsFunction(std::size_t nParam) const {
         return m_work.m_index.GetFunction(nParam) != nullptr;
     }
-    // Calls the formatting functions of a located message's parameters, in order, and keeps
-    // their values in the batch (values: the list they are given).
-    void CallFunctionsForBatch(CMessageParams& located, CMessageBatch& batch, CValueList& values);
+    // Calls the formatting functions of a located message's parameters, in order; their values
+    // go into the writer's batch.
+    void CallFunctionsForBatch(const CMessageParams& located,
+                               CMessageBatch::CFunctionValuesWriter& writer);
     // Extracts the values of every selected parameter that the message carries, as events
     // for placement.
     void ExtractMessage(const CLogMessage& message, MessageKind nKind, CPlacementEvents& events);

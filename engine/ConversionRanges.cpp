@@ -53,6 +53,7 @@ bool CConversionJob::CallRangeFunctions(CRangeItem& item, bool& bStopped) {
     // The turn holds up every later part: the payloads a few messages on are fetched while
     // the functions read this one's.
     constexpr std::size_t kFetchAhead = 4;
+    CMessageBatch::CFunctionValuesWriter writer(item.batch);
     for (std::size_t i = 0; !bCut && i < item.functionMessages.size(); ++i) {
         if (i + kFetchAhead < item.functionMessages.size()) {
             __builtin_prefetch(item.functionMessages[i + kFetchAhead].params.pPayload);
@@ -65,7 +66,7 @@ bool CConversionJob::CallRangeFunctions(CRangeItem& item, bool& bStopped) {
             break;
         }
         try {
-            CallFunctionsForBatch(functionMessage.params, item.batch, item.values);
+            CallFunctionsForBatch(functionMessage.params, writer);
         } catch (...) {
             // The messages before it are converted; the error ends the job after them.
             item.result.pError = std::current_exception();

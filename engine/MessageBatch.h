@@ -15,7 +15,9 @@
 
 #include "catalogue/MessageKind.h"
 #include "engine/ByteBuffer.h"
+#include "engine/ShortCopy.h"
 #include "engine/ValueList.h"
+#include "formatters/OstrellFormatter.h"
 #include "logfile/LogMessage.h"
 
 class CMessageBatch {
@@ -56,26 +58,55 @@ class CMessageBatch {
         ++m_nMessages;
     }
 
-    // The values of the next formatting function called for the batch's messages (texts, as
-    // functions give them).
-    void AddFunctionValues(const CValueList& values) {
-        std::size_t nSize = 4;
-        for (std::size_t i = 0; i < values.GetCount(); ++i) {
-            nSize += 4 + values.GetString(i).size();
+    // Where the formatting functions called for the batch's messages append their values:
+    // straight into the batch, call after call (texts, as functions give them).
+    class CFunctionValuesWriter {
+      public:
+        explicit CFunctionValuesWriter(CMessageBatch& batch) : m_bytes(batch.m_functionValues) {
+            m_list.context = this;
+            m_list.append = &CFunctionValuesWriter::Append;
         }
-        char* p = m_functionValues.Room(nSize);
-        const std::uint32_t nCount = static_cast<std::uint32_t>(values.GetCount());
-        std::memcpy(p, &nCount, 4);
-        p += 4;
-        for (std::size_t i = 0; i < values.GetCount(); ++i) {
-            const std::string_view text = values.GetString(i);
-            const std::uint32_t nLength = static_cast<std::uint32_t>(text.size());
-            std::memcpy(p, &nLength, 4);
-            std::memcpy(p + 4, text.data(), text.size());
-            p += 4 + text.size();
+        CFunctionValuesWriter(const CFunctionValuesWriter&) = delete;
+        CFunctionValuesWriter& operator=(const CFunctionValuesWriter&) = delete;
+
+        // The list to give the next call; its count is written once the call has returned.
+        OstrellValueList* BeginCall() {
+            m_nCallStart = m_bytes.GetSize();
+            m_nCount = 0;
+            m_bytes.Room(4);
+            m_bytes.Commit(4);
+            return &m_list;
         }
-        m_functionValues.Commit(nSize);
-    }
+        void EndCall() { std::memcpy(m_bytes.GetData() + m_nCallStart, &m_nCount, 4); }
+        // The call failed: what it appended is dropped.
+        void DropCall() { m_bytes.CutBackTo(m_nCallStart); }
+
+      private:
+        static void Append(OstrellValueList* pList, const char* pText, std::size_t nLength) {
+            if (!pList || !pList->context) {
+                return;
+            }
+            CFunctionValuesWriter& writer = *static_cast<CFunctionValuesWriter*>(pList->context);
+            if (!pText) {
+                nLength = 0;
+            }
+            char* p = writer.m_bytes.Room(4 + nLength);
+            const std::uint32_t nLength32 = static_cast<std::uint32_t>(nLength);
+            std::memcpy(p, &nLength32, 4);
+            if (nLength <= kShortCopyBytes) {
+                CopyShort(p + 4, pText, nLength);
+            } else {
+                std::memcpy(p + 4, pText, nLength);
+            }
+            writer.m_bytes.Commit(4 + nLength);
+            ++writer.m_nCount;
+        }
+
+        CByteBuffer& m_bytes;
+        OstrellValueList m_list;
+        std::size_t m_nCallStart = 0;
+        std::uint32_t m_nCount = 0;
+    };
 
     // Reads the functions' values back in the order they were added.
     class CFunctionValuesReader {

@@ -13,6 +13,22 @@ std::uint32_t DiagKeyOf(const std::uint8_t* pData) {
                                        LoadLe16(pData + kDiagId2Offset));
 }
 
+// Calls a parameter's formatting function; what it throws ends the job with the function's
+// name and library.
+void CallFunction(const CExportParam& param, OstrellFormatFunction pFunction,
+                  const std::uint8_t* pPayload, std::int64_t nLength, OstrellValueList* pList) {
+    try {
+        pFunction(pPayload, static_cast<std::int32_t>(nLength), pList);
+    } catch (const std::exception& error) {
+        throw std::runtime_error("the formatting function " + param.m_strFuncName + " of " +
+                                 param.m_strDllName + " failed: " + error.what());
+    } catch (...) {
+        throw std::runtime_error("the formatting function " + param.m_strFuncName + " of " +
+                                 param.m_strDllName +
+                                 " failed with an exception that is not a std::exception");
+    }
+}
+
 }  // namespace
 
 MessageKind CConversionJob::ClassifyMessage(const CLogMessage& message) const {
@@ -100,16 +116,7 @@ void CConversionJob::ReadParamValues(const std::uint8_t* pPayload, std::int64_t 
                 }
                 return;
             }
-            try {
-                pFunction(pPayload, static_cast<std::int32_t>(nLength), values.GetFormatterList());
-            } catch (const std::exception& error) {
-                throw std::runtime_error("the formatting function " + param.m_strFuncName + " of " +
-                                         param.m_strDllName + " failed: " + error.what());
-            } catch (...) {
-                throw std::runtime_error("the formatting function " + param.m_strFuncName + " of " +
-                                         param.m_strDllName +
-                                         " failed with an exception that is not a std::exception");
-            }
+            CallFunction(param, pFunction, pPayload, nLength, values.GetFormatterList());
         }
         return;
     }
@@ -136,18 +143,23 @@ void CConversionJob::ReadParamValues(const std::uint8_t* pPayload, std::int64_t 
     }
 }
 
-void CConversionJob::CallFunctionsForBatch(CMessageParams& located, CMessageBatch& batch,
-                                           CValueList& values) {
+void CConversionJob::CallFunctionsForBatch(const CMessageParams& located,
+                                           CMessageBatch::CFunctionValuesWriter& writer) {
     // The same parameters, in the same order, as extraction asks for them.
     if (!located.pCandidates || located.nPayloadLength < 0) {
         return;
     }
     for (std::uint32_t nParam : *located.pCandidates) {
-        if (CallsFunction(nParam)) {
-            values.Clear();
-            ReadParamValues(located.pPayload, located.nPayloadLength, static_cast<int>(nParam),
-                            values);
-            batch.AddFunctionValues(values);
+        if (OstrellFormatFunction pFunction = m_work.m_index.GetFunction(nParam)) {
+            OstrellValueList* pList = writer.BeginCall();
+            try {
+                CallFunction(*m_selectedParams[nParam], pFunction, located.pPayload,
+                             located.nPayloadLength, pList);
+            } catch (...) {
+                writer.DropCall();
+                throw;
+            }
+            writer.EndCall();
         }
     }
 }

@@ -276,6 +276,42 @@ TEST(Extraction, FormatterThatThrowsEndsTheJobWithErrorsKeepingRows) {
     }
 }
 
+TEST(Extraction, FunctionValuesAreTheSameOnWorkersAsOnTheLoopsThread) {
+    // On workers the values are kept for the part in the functions' turn and taken back when
+    // its messages are extracted.
+    CLargerBudget budget;
+    for (bool bOnWorkers : {false, true}) {
+        SCOPED_TRACE(bOnWorkers ? "on workers" : "on the loop's thread");
+        CEngineApp app;
+        std::filesystem::copy_file(OSTRELL_TEST_FORMATTERS, app.File("DB/TestFormatters.dll"));
+        WriteLog(app.File("test.qlg"),
+                 {Message(1, DiagMessage(kServing1, kServing2, Bytes({1, 0}))),
+                  Message(2, DiagMessage(kServing1, kServing2, Bytes({2}))),
+                  Message(3, DiagMessage(kServing1, kServing2, Bytes({3, 0, 0})))});
+        CConversionJob job(nullptr);
+        job.SetPlacementThreadFromBytes(bOnWorkers ? 0 : ~std::uint64_t{0});
+        job.m_selectedParams = Params(
+            Param(kServing, MSG_KIND_DIAG, "Pci", 0, 1),
+            Param(kServing, MSG_KIND_DIAG, "Odd", -1, -1, "AppendsOddTexts", "TestFormatters"),
+            Param(kServing, MSG_KIND_DIAG, "Three", -1, -1, "AppendsThree", "TestFormatters"),
+            Param(kServing, MSG_KIND_DIAG, "None", -1, -1, "AppendsNothing", "TestFormatters"),
+            Param(kServing, MSG_KIND_DIAG, "Length", -1, -1, "AppendsLength", "TestFormatters"));
+        job.SetOutputPath(app.File("out.csv"));
+        CViewer viewer;
+        EXPECT_EQ(RunJob(job, viewer, app.File("test.qlg")), CONVERT_OK);
+        // The widened parameters' columns take turns, as they do wherever they widen.
+        const std::string strLong = "a value longer than the thirty-two bytes of a short text";
+        EXPECT_EQ(
+            CsvBody(ReadFileBytes(app.File("out.csv"))),
+            (std::vector<std::string>{
+                R"("Message Index","Pci","Odd1","Three1","Odd2","Three2","Odd3","Three3","None","Length")",
+                R"("","","","","","","","","","")",
+                R"("1","1",")" + strLong + R"(","one","","two","","three","","2")",
+                R"("2","2","","one","","two","","three","","1")",
+                R"("3","3",")" + strLong + R"(","one","","two","","three","","3")"}));
+    }
+}
+
 TEST(Extraction, LimitsAndReferenceTexts) {
     auto records = [] {
         std::vector<CRecord> log;

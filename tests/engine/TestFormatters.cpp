@@ -75,3 +75,16 @@ OSTRELL_FORMATTER_EXPORT void ThreeOnNine(const unsigned char* payload, int32_t 
         OstrellAppendValue(values, "c");
     }
 }
+
+// Texts of every kind a function may hand over: one longer than a cell keeps in itself, a null
+// pointer (an empty text, whatever the length says), an empty one; none at all for a payload of
+// one byte.
+OSTRELL_FORMATTER_EXPORT void AppendsOddTexts(const unsigned char*, int32_t length,
+                                              OstrellValueList* values) {
+    if (length == 1) {
+        return;
+    }
+    OstrellAppendValue(values, "a value longer than the thirty-two bytes of a short text");
+    OstrellAppendValueBytes(values, nullptr, 5);
+    OstrellAppendValue(values, "");
+}
