@@ -114,7 +114,8 @@ class CMessageBatch {
         explicit CFunctionValuesReader(const CMessageBatch& batch)
             : m_p(batch.m_functionValues.GetData()),
               m_pEnd(m_p + batch.m_functionValues.GetSize()) {}
-        // Appends the next call's values to the list; false when there are no more.
+        // Appends the next call's values to the list, in place (they stay in the batch);
+        // false when there are no more.
         bool Next(CValueList& values) {
             if (m_pEnd - m_p < 4) {
                 return false;
@@ -125,7 +126,7 @@ class CMessageBatch {
             for (std::uint32_t i = 0; i < nCount; ++i) {
                 std::uint32_t nLength = 0;
                 std::memcpy(&nLength, m_p, 4);
-                values.Append(std::string_view(m_p + 4, nLength));
+                values.AppendInPlace(std::string_view(m_p + 4, nLength));
                 m_p += 4 + nLength;
             }
             return true;

@@ -137,8 +137,9 @@ void CConversionJob::ReadParamValues(const std::uint8_t* pPayload, std::int64_t 
             values.AppendNumber(LoadLe32(pField));
             break;
         default:
-            values.Append(std::string_view(reinterpret_cast<const char*>(pField),
-                                           static_cast<std::size_t>(s)));
+            // The message's bytes stay where they are while its values are placed.
+            values.AppendInPlace(std::string_view(reinterpret_cast<const char*>(pField),
+                                                  static_cast<std::size_t>(s)));
             break;
     }
 }

@@ -1,5 +1,7 @@
 #include "engine/ValueList.h"
 
+#include <algorithm>
+
 #include "engine/ReferenceText.h"
 
 CValueList::CValueList() : m_texts(64) {
@@ -11,6 +13,17 @@ void CValueList::AppendNumber(std::uint32_t nValue) {
     CEntry& entry = NextEntry();
     entry.bNumber = true;
     entry.nNumber = nValue;
+}
+
+void CValueList::GrowTexts(std::size_t n) {
+    const char* const pOld = m_texts.data();
+    m_texts.resize(std::max(2 * m_texts.size(), m_nTextBytes + n));
+    for (std::size_t i = 0; i < m_nCount; ++i) {
+        CEntry& entry = m_entries[i];
+        if (!entry.bNumber && entry.bInTexts) {
+            entry.pText = m_texts.data() + (entry.pText - pOld);
+        }
+    }
 }
 
 std::string_view CValueList::GetText(std::size_t i, char* pBuffer) const {

@@ -24,14 +24,10 @@ class CValueList {
         m_nCount = 0;
         m_nTextBytes = 0;
     }
-    // Appends a text value.
+    // Appends a text value (copied).
     void Append(std::string_view value) {
-        CEntry& entry = NextEntry();
-        entry.bNumber = false;
-        entry.nOffset = m_nTextBytes;
-        entry.nLength = value.size();
         if (m_texts.size() - m_nTextBytes < value.size()) {
-            m_texts.resize(std::max(2 * m_texts.size(), m_nTextBytes + value.size()));
+            GrowTexts(value.size());
         }
         char* const p = m_texts.data() + m_nTextBytes;
         if (value.size() <= kShortCopyBytes) {
@@ -40,7 +36,11 @@ class CValueList {
             std::memcpy(p, value.data(), value.size());
         }
         m_nTextBytes += value.size();
+        AppendText(p, value.size(), true);
     }
+    // Appends a text value that stays where it is, unchanged, for as long as the list's values
+    // are read (a field of the message, values kept for a part): not copied.
+    void AppendInPlace(std::string_view value) { AppendText(value.data(), value.size(), false); }
     // Appends a number, whose text (in decimal) is made only when it is needed.
     void AppendNumber(std::uint32_t nValue);
     std::size_t GetCount() const { return m_nCount; }
@@ -49,7 +49,7 @@ class CValueList {
     bool IsNumber(std::size_t i) const { return m_entries[i].bNumber; }
     std::uint32_t GetNumber(std::size_t i) const { return m_entries[i].nNumber; }
     std::string_view GetString(std::size_t i) const {
-        return std::string_view(m_texts.data() + m_entries[i].nOffset, m_entries[i].nLength);
+        return std::string_view(m_entries[i].pText, m_entries[i].nLength);
     }
     // The text of value i; a number is written into pBuffer (kValueTextSize bytes).
     std::string_view GetText(std::size_t i, char* pBuffer) const;
@@ -62,13 +62,24 @@ class CValueList {
     static void AppendFromFormatter(OstrellValueList* pList, const char* pText,
                                     std::size_t nLength);
 
-    // A number, or a text held in m_texts.
+    // A number, or a text: in m_texts or where it was when it was appended in place.
     struct CEntry {
         bool bNumber = false;
+        bool bInTexts = false;
         std::uint32_t nNumber = 0;
-        std::size_t nOffset = 0;
+        const char* pText = nullptr;
         std::size_t nLength = 0;
     };
+
+    void AppendText(const char* pText, std::size_t nLength, bool bInTexts) {
+        CEntry& entry = NextEntry();
+        entry.bNumber = false;
+        entry.bInTexts = bInTexts;
+        entry.pText = pText;
+        entry.nLength = nLength;
+    }
+    // Room for n more bytes of texts; the texts already there move with it.
+    void GrowTexts(std::size_t n);
 
     CEntry& NextEntry() {
         if (m_nCount == m_entries.size()) {
