@@ -250,29 +250,39 @@ TEST(Extraction, FormattingFunctions) {
             R"("2","1","","","","","")", R"("3","","","","1","","")"}));
 }
 
+// Converts on the loop's thread or in parts on workers (which call the functions in their
+// turn before they extract the parts' messages), with the tests' formatter library.
+CRun ConvertWithTestFormatters(bool bOnWorkers, const std::vector<CRecord>& records,
+                               CExportParamList params) {
+    CEngineApp app;
+    std::filesystem::copy_file(OSTRELL_TEST_FORMATTERS, app.File("DB/TestFormatters.dll"));
+    WriteLog(app.File("test.qlg"), records);
+    CConversionJob job(nullptr);
+    job.SetPlacementThreadFromBytes(bOnWorkers ? 0 : ~std::uint64_t{0});
+    job.m_selectedParams = std::move(params);
+    job.SetOutputPath(app.File("out.csv"));
+    CViewer viewer;
+    CRun run;
+    run.nResult = RunJob(job, viewer, app.File("test.qlg"));
+    run.body = CsvBody(ReadFileBytes(app.File("out.csv")));
+    return run;
+}
+
 TEST(Extraction, FormatterThatThrowsEndsTheJobWithErrorsKeepingRows) {
-    // On the loop's thread, and in a part of the log on a worker (which calls the functions
-    // in its turn before it extracts the part's messages).
     CLargerBudget budget;
     for (bool bOnWorkers : {false, true}) {
         SCOPED_TRACE(bOnWorkers ? "on workers" : "on the loop's thread");
-        CEngineApp app;
-        std::filesystem::copy_file(OSTRELL_TEST_FORMATTERS, app.File("DB/TestFormatters.dll"));
-        WriteLog(app.File("test.qlg"),
-                 {Message(1, DiagMessage(kServing1, kServing2, Bytes({1, 0}))),
-                  Message(2, DiagMessage(kServing1, kNeighbour2, Bytes({1, 0}))),
-                  Message(3, DiagMessage(kServing1, kServing2, Bytes({3, 0})))});
-        CConversionJob job(nullptr);
-        job.SetPlacementThreadFromBytes(bOnWorkers ? 0 : ~std::uint64_t{0});
-        job.m_selectedParams = Params(Param(kServing, MSG_KIND_DIAG, "Pci", 0, 2),
-                                      Param("L1__MEAS__NEIGHBOUR_CELL_IND", MSG_KIND_DIAG, "Boom",
-                                            -1, -1, "Throws", "TestFormatters"));
-        job.SetOutputPath(app.File("out.csv"));
-        CViewer viewer;
-        EXPECT_EQ(RunJob(job, viewer, app.File("test.qlg")), CONVERT_ERRORS);
-        EXPECT_EQ(CsvBody(ReadFileBytes(app.File("out.csv"))),
-                  (std::vector<std::string>{R"("Message Index","Pci","Boom")", R"("","","")",
-                                            R"("1","1","")"}));
+        CRun run = ConvertWithTestFormatters(
+            bOnWorkers,
+            {Message(1, DiagMessage(kServing1, kServing2, Bytes({1, 0}))),
+             Message(2, DiagMessage(kServing1, kNeighbour2, Bytes({1, 0}))),
+             Message(3, DiagMessage(kServing1, kServing2, Bytes({3, 0})))},
+            Params(Param(kServing, MSG_KIND_DIAG, "Pci", 0, 2),
+                   Param("L1__MEAS__NEIGHBOUR_CELL_IND", MSG_KIND_DIAG, "Boom", -1, -1, "Throws",
+                         "TestFormatters")));
+        EXPECT_EQ(run.nResult, CONVERT_ERRORS);
+        EXPECT_EQ(run.body, (std::vector<std::string>{R"("Message Index","Pci","Boom")",
+                                                      R"("","","")", R"("1","1","")"}));
     }
 }
 
@@ -282,27 +292,23 @@ TEST(Extraction, FunctionValuesAreTheSameOnWorkersAsOnTheLoopsThread) {
     CLargerBudget budget;
     for (bool bOnWorkers : {false, true}) {
         SCOPED_TRACE(bOnWorkers ? "on workers" : "on the loop's thread");
-        CEngineApp app;
-        std::filesystem::copy_file(OSTRELL_TEST_FORMATTERS, app.File("DB/TestFormatters.dll"));
-        WriteLog(app.File("test.qlg"),
-                 {Message(1, DiagMessage(kServing1, kServing2, Bytes({1, 0}))),
-                  Message(2, DiagMessage(kServing1, kServing2, Bytes({2}))),
-                  Message(3, DiagMessage(kServing1, kServing2, Bytes({3, 0, 0})))});
-        CConversionJob job(nullptr);
-        job.SetPlacementThreadFromBytes(bOnWorkers ? 0 : ~std::uint64_t{0});
-        job.m_selectedParams = Params(
-            Param(kServing, MSG_KIND_DIAG, "Pci", 0, 1),
-            Param(kServing, MSG_KIND_DIAG, "Odd", -1, -1, "AppendsOddTexts", "TestFormatters"),
-            Param(kServing, MSG_KIND_DIAG, "Three", -1, -1, "AppendsThree", "TestFormatters"),
-            Param(kServing, MSG_KIND_DIAG, "None", -1, -1, "AppendsNothing", "TestFormatters"),
-            Param(kServing, MSG_KIND_DIAG, "Length", -1, -1, "AppendsLength", "TestFormatters"));
-        job.SetOutputPath(app.File("out.csv"));
-        CViewer viewer;
-        EXPECT_EQ(RunJob(job, viewer, app.File("test.qlg")), CONVERT_OK);
+        CRun run = ConvertWithTestFormatters(
+            bOnWorkers,
+            {Message(1, DiagMessage(kServing1, kServing2, Bytes({1, 0}))),
+             Message(2, DiagMessage(kServing1, kServing2, Bytes({2}))),
+             Message(3, DiagMessage(kServing1, kServing2, Bytes({3, 0, 0})))},
+            Params(
+                Param(kServing, MSG_KIND_DIAG, "Pci", 0, 1),
+                Param(kServing, MSG_KIND_DIAG, "Odd", -1, -1, "AppendsOddTexts", "TestFormatters"),
+                Param(kServing, MSG_KIND_DIAG, "Three", -1, -1, "AppendsThree", "TestFormatters"),
+                Param(kServing, MSG_KIND_DIAG, "None", -1, -1, "AppendsNothing", "TestFormatters"),
+                Param(kServing, MSG_KIND_DIAG, "Length", -1, -1, "AppendsLength",
+                      "TestFormatters")));
+        EXPECT_EQ(run.nResult, CONVERT_OK);
         // The widened parameters' columns take turns, as they do wherever they widen.
         const std::string strLong = "a value longer than the thirty-two bytes of a short text";
         EXPECT_EQ(
-            CsvBody(ReadFileBytes(app.File("out.csv"))),
+            run.body,
             (std::vector<std::string>{
                 R"("Message Index","Pci","Odd1","Three1","Odd2","Three2","Odd3","Three3","None","Length")",
                 R"("","","","","","","","","","")",
