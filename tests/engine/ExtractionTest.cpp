@@ -250,71 +250,74 @@ TEST(Extraction, FormattingFunctions) {
             R"("2","1","","","","","")", R"("3","","","","1","","")"}));
 }
 
-// Converts on the loop's thread or in parts on workers (which call the functions in their
+// Converts on the loop's thread, then in parts on workers (which call the functions in their
 // turn before they extract the parts' messages), with the tests' formatter library.
-CRun ConvertWithTestFormatters(bool bOnWorkers, const std::vector<CRecord>& records,
-                               CExportParamList params) {
-    CEngineApp app;
-    std::filesystem::copy_file(OSTRELL_TEST_FORMATTERS, app.File("DB/TestFormatters.dll"));
-    WriteLog(app.File("test.qlg"), records);
-    CConversionJob job(nullptr);
-    job.SetPlacementThreadFromBytes(bOnWorkers ? 0 : ~std::uint64_t{0});
-    job.m_selectedParams = std::move(params);
-    job.SetOutputPath(app.File("out.csv"));
-    CViewer viewer;
-    CRun run;
-    run.nResult = RunJob(job, viewer, app.File("test.qlg"));
-    run.body = CsvBody(ReadFileBytes(app.File("out.csv")));
-    return run;
+std::vector<CRun> ConvertBothWays(const std::vector<CRecord>& records,
+                                  const std::function<CExportParamList()>& params) {
+    CLargerBudget budget;
+    std::vector<CRun> runs;
+    for (bool bOnWorkers : {false, true}) {
+        CEngineApp app;
+        std::filesystem::copy_file(OSTRELL_TEST_FORMATTERS, app.File("DB/TestFormatters.dll"));
+        WriteLog(app.File("test.qlg"), records);
+        CConversionJob job(nullptr);
+        job.SetPlacementThreadFromBytes(bOnWorkers ? 0 : ~std::uint64_t{0});
+        job.m_selectedParams = params();
+        job.SetOutputPath(app.File("out.csv"));
+        CViewer viewer;
+        CRun& run = runs.emplace_back();
+        run.nResult = RunJob(job, viewer, app.File("test.qlg"));
+        run.body = CsvBody(ReadFileBytes(app.File("out.csv")));
+    }
+    return runs;
 }
+const char* const kWays[] = {"on the loop's thread", "on workers"};
 
 TEST(Extraction, FormatterThatThrowsEndsTheJobWithErrorsKeepingRows) {
-    CLargerBudget budget;
-    for (bool bOnWorkers : {false, true}) {
-        SCOPED_TRACE(bOnWorkers ? "on workers" : "on the loop's thread");
-        CRun run = ConvertWithTestFormatters(
-            bOnWorkers,
-            {Message(1, DiagMessage(kServing1, kServing2, Bytes({1, 0}))),
-             Message(2, DiagMessage(kServing1, kNeighbour2, Bytes({1, 0}))),
-             Message(3, DiagMessage(kServing1, kServing2, Bytes({3, 0})))},
-            Params(Param(kServing, MSG_KIND_DIAG, "Pci", 0, 2),
-                   Param("L1__MEAS__NEIGHBOUR_CELL_IND", MSG_KIND_DIAG, "Boom", -1, -1, "Throws",
-                         "TestFormatters")));
-        EXPECT_EQ(run.nResult, CONVERT_ERRORS);
-        EXPECT_EQ(run.body, (std::vector<std::string>{R"("Message Index","Pci","Boom")",
-                                                      R"("","","")", R"("1","1","")"}));
+    const std::vector<CRun> runs =
+        ConvertBothWays({Message(1, DiagMessage(kServing1, kServing2, Bytes({1, 0}))),
+                         Message(2, DiagMessage(kServing1, kNeighbour2, Bytes({1, 0}))),
+                         Message(3, DiagMessage(kServing1, kServing2, Bytes({3, 0})))},
+                        [] {
+                            return Params(Param(kServing, MSG_KIND_DIAG, "Pci", 0, 2),
+                                          Param("L1__MEAS__NEIGHBOUR_CELL_IND", MSG_KIND_DIAG,
+                                                "Boom", -1, -1, "Throws", "TestFormatters"));
+                        });
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        EXPECT_EQ(runs[i].nResult, CONVERT_ERRORS) << kWays[i];
+        EXPECT_EQ(runs[i].body, (std::vector<std::string>{R"("Message Index","Pci","Boom")",
+                                                          R"("","","")", R"("1","1","")"}))
+            << kWays[i];
     }
 }
 
 TEST(Extraction, FunctionValuesAreTheSameOnWorkersAsOnTheLoopsThread) {
     // On workers the values are kept for the part in the functions' turn and taken back when
     // its messages are extracted.
-    CLargerBudget budget;
-    for (bool bOnWorkers : {false, true}) {
-        SCOPED_TRACE(bOnWorkers ? "on workers" : "on the loop's thread");
-        CRun run = ConvertWithTestFormatters(
-            bOnWorkers,
-            {Message(1, DiagMessage(kServing1, kServing2, Bytes({1, 0}))),
-             Message(2, DiagMessage(kServing1, kServing2, Bytes({2}))),
-             Message(3, DiagMessage(kServing1, kServing2, Bytes({3, 0, 0})))},
-            Params(
+    const std::vector<CRun> runs = ConvertBothWays(
+        {Message(1, DiagMessage(kServing1, kServing2, Bytes({1, 0}))),
+         Message(2, DiagMessage(kServing1, kServing2, Bytes({2}))),
+         Message(3, DiagMessage(kServing1, kServing2, Bytes({3, 0, 0})))},
+        [] {
+            const char* const pszLibrary = "TestFormatters";
+            return Params(
                 Param(kServing, MSG_KIND_DIAG, "Pci", 0, 1),
-                Param(kServing, MSG_KIND_DIAG, "Odd", -1, -1, "AppendsOddTexts", "TestFormatters"),
-                Param(kServing, MSG_KIND_DIAG, "Three", -1, -1, "AppendsThree", "TestFormatters"),
-                Param(kServing, MSG_KIND_DIAG, "None", -1, -1, "AppendsNothing", "TestFormatters"),
-                Param(kServing, MSG_KIND_DIAG, "Length", -1, -1, "AppendsLength",
-                      "TestFormatters")));
-        EXPECT_EQ(run.nResult, CONVERT_OK);
-        // The widened parameters' columns take turns, as they do wherever they widen.
-        const std::string strLong = "a value longer than the thirty-two bytes of a short text";
-        EXPECT_EQ(
-            run.body,
-            (std::vector<std::string>{
-                R"("Message Index","Pci","Odd1","Three1","Odd2","Three2","Odd3","Three3","None","Length")",
-                R"("","","","","","","","","","")",
-                R"("1","1",")" + strLong + R"(","one","","two","","three","","2")",
-                R"("2","2","","one","","two","","three","","1")",
-                R"("3","3",")" + strLong + R"(","one","","two","","three","","3")"}));
+                Param(kServing, MSG_KIND_DIAG, "Odd", -1, -1, "AppendsOddTexts", pszLibrary),
+                Param(kServing, MSG_KIND_DIAG, "Three", -1, -1, "AppendsThree", pszLibrary),
+                Param(kServing, MSG_KIND_DIAG, "None", -1, -1, "AppendsNothing", pszLibrary),
+                Param(kServing, MSG_KIND_DIAG, "Length", -1, -1, "AppendsLength", pszLibrary));
+        });
+    // The widened parameters' columns take turns, as they do wherever they widen.
+    const std::string strLong = "a value longer than the thirty-two bytes of a short text";
+    const std::vector<std::string> expected = {
+        R"("Message Index","Pci","Odd1","Three1","Odd2","Three2","Odd3","Three3","None","Length")",
+        R"("","","","","","","","","","")",
+        R"("1","1",")" + strLong + R"(","one","","two","","three","","2")",
+        R"("2","2","","one","","two","","three","","1")",
+        R"("3","3",")" + strLong + R"(","one","","two","","three","","3")"};
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        EXPECT_EQ(runs[i].nResult, CONVERT_OK) << kWays[i];
+        EXPECT_EQ(runs[i].body, expected) << kWays[i];
     }
 }
 
