@@ -1,6 +1,8 @@
 #include "engine/ValueList.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "engine/ReferenceText.h"
 
@@ -16,14 +18,16 @@ void CValueList::AppendNumber(std::uint32_t nValue) {
 }
 
 void CValueList::GrowTexts(std::size_t n) {
-    const char* const pOld = m_texts.data();
-    m_texts.resize(std::max(2 * m_texts.size(), m_nTextBytes + n));
+    std::vector<char> texts(std::max(2 * m_texts.size(), m_nTextBytes + n));
+    std::memcpy(texts.data(), m_texts.data(), m_nTextBytes);
+    // The list's own texts move with them, while the old buffer is still there.
     for (std::size_t i = 0; i < m_nCount; ++i) {
         CEntry& entry = m_entries[i];
         if (!entry.bNumber && entry.bInTexts) {
-            entry.pText = m_texts.data() + (entry.pText - pOld);
+            entry.pText = texts.data() + (entry.pText - m_texts.data());
         }
     }
+    m_texts.swap(texts);
 }
 
 std::string_view CValueList::GetText(std::size_t i, char* pBuffer) const {
