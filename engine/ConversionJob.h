@@ -42,6 +42,7 @@
 #include "engine/ValueList.h"
 #include "engine/sinks/CsvFileSink.h"
 #include "host/Viewer.h"
+#include "logfile/LogFormat.h"
 #include "logfile/LogMessage.h"
 #include "platform/ManualResetEvent.h"
 #include "platform/TextOutputFile.h"
@@ -206,9 +207,15 @@ class CConversionJob {
     // Finds the selected parameters a message of that kind carries and where its payload
     // lies (once per message); false when it carries none, so that it needs no extraction.
     bool LocateParams(const CLogMessage& message, MessageKind nKind, CMessageParams& located);
-    // The kind of a record that is a message with a selected parameter and within the limits,
-    // with where its parameters lie; MSG_KIND_UNKNOWN for any other record.
+    // The kind of a message with data that carries a selected parameter and is within the
+    // limits, with where its parameters lie; MSG_KIND_UNKNOWN for any other.
     MessageKind LocateMessage(const CLogMessage& message, CMessageParams& located);
+    // LocateMessage for any record: MSG_KIND_UNKNOWN for one that is no message with data.
+    MessageKind LocateRecord(const CLogMessage& record, CMessageParams& located) {
+        return IsMessageWithData(record.m_nRecordType, record.m_nDataLength)
+                   ? LocateMessage(record, located)
+                   : MSG_KIND_UNKNOWN;
+    }
     // Puts the values of the parameter at position nParam of the selection into the list. A
     // formatting function's values come from pFunctions when it is given (the function was
     // called already, in its part's turn: see CMessageBatch), else from the function itself.

@@ -19,7 +19,6 @@
 #include "engine/MessageValueExtraction.h"
 #include "engine/OrderedParallelStage.h"
 #include "engine/ReferenceText.h"
-#include "logfile/LogFormat.h"
 #include "platform/LittleEndian.h"
 #include "platform/ThreadBudget.h"
 
@@ -128,9 +127,6 @@ void CConversionJob::ApplyPlacements(const CPlacementEvents& events, std::size_t
 }
 
 MessageKind CConversionJob::LocateMessage(const CLogMessage& message, CMessageParams& located) {
-    if (!IsMessageWithData(message.m_nRecordType, message.m_nDataLength)) {
-        return MSG_KIND_UNKNOWN;
-    }
     const MessageKind nKind = ClassifyMessage(message);
     if (nKind == MSG_KIND_UNKNOWN || !PassesLimits(message, nKind) ||
         !LocateParams(message, nKind, located)) {
@@ -358,7 +354,7 @@ void CConversionJob::RunConversion() {
                 bool bConverted = false;
                 while (!m_stopEvent.IsSignalled() && log.ReadBufferedMessage(message)) {
                     CMessageParams located;
-                    const MessageKind nKind = LocateMessage(message, located);
+                    const MessageKind nKind = LocateRecord(message, located);
                     if (nKind != MSG_KIND_UNKNOWN) {
                         ExtractAndPlaceMessage(message, nKind, located);
                     }
@@ -372,7 +368,7 @@ void CConversionJob::RunConversion() {
             log.ReadMessage(message);
             // Only messages that carry a selected parameter go on to extraction.
             CMessageParams located;
-            const MessageKind nKind = LocateMessage(message, located);
+            const MessageKind nKind = LocateRecord(message, located);
             if (bExtractInLoop) {
                 if (nKind != MSG_KIND_UNKNOWN) {
                     if (bPlaceInLoop) {

@@ -19,14 +19,14 @@ void CConversionJob::PublishColumns() {
 }
 
 void CConversionJob::LocateRange(CRangeItem& item) {
-    // Only the messages that carry a selected parameter are kept.
+    // Only the messages that carry a selected parameter are kept (the reader gives only
+    // messages with data).
     CLogRecordRuns::CReader reader(item.records);
     CLogMessage message;
     CMessageParams params;
     while (reader.Next(message)) {
-        const MessageKind nKind = ClassifyMessage(message);
-        if (nKind == MSG_KIND_UNKNOWN || !PassesLimits(message, nKind) ||
-            !LocateParams(message, nKind, params)) {
+        const MessageKind nKind = LocateMessage(message, params);
+        if (nKind == MSG_KIND_UNKNOWN) {
             continue;
         }
         item.located.push_back({params.pCandidates, params.pPayload,

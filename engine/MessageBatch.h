@@ -93,11 +93,7 @@ class CMessageBatch {
             char* p = writer.m_bytes.Room(4 + nLength);
             const std::uint32_t nLength32 = static_cast<std::uint32_t>(nLength);
             std::memcpy(p, &nLength32, 4);
-            if (nLength <= kShortCopyBytes) {
-                CopyShort(p + 4, pText, nLength);
-            } else {
-                std::memcpy(p + 4, pText, nLength);
-            }
+            CopyText(p + 4, pText, nLength);
             writer.m_bytes.Commit(4 + nLength);
             ++writer.m_nCount;
         }

@@ -23,3 +23,12 @@ inline void CopyShort(char* pTo, const char* pFrom, std::size_t n) {
     }
 }
 inline constexpr std::size_t kShortCopyBytes = 32;
+
+// Copies n bytes, short ones without a call.
+inline void CopyText(char* pTo, const char* pFrom, std::size_t n) {
+    if (n <= kShortCopyBytes) {
+        CopyShort(pTo, pFrom, n);
+    } else {
+        std::memcpy(pTo, pFrom, n);
+    }
+}

@@ -30,11 +30,7 @@ class CValueList {
             GrowTexts(value.size());
         }
         char* const p = m_texts.data() + m_nTextBytes;
-        if (value.size() <= kShortCopyBytes) {
-            CopyShort(p, value.data(), value.size());
-        } else {
-            std::memcpy(p, value.data(), value.size());
-        }
+        CopyText(p, value.data(), value.size());
         m_nTextBytes += value.size();
         AppendText(p, value.size(), true);
     }
