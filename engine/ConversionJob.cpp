@@ -51,6 +51,7 @@ void CConversionJob::PostConvertDone(ConversionResult nResult, const std::string
 }
 
 void CConversionJob::ClearRows() {
+    m_work.m_bPlainRowCurrent = false;
     m_work.m_textRows.Clear();
     m_rows.Clear();
     m_work.m_currentRow.Reset(m_work.m_currentRow.m_cells.size());
@@ -60,6 +61,7 @@ void CConversionJob::ClearRows() {
 void CConversionJob::StartFirstRow() {
     ClearRows();
     m_work.m_layout.Build(GetReferenceColumnName(m_nReferenceKind), m_selectedParams);
+    m_work.m_plainFields.Build(m_selectedParams, m_work.m_layout);
     m_work.m_expandMemo.assign(m_selectedParams.size(), CJobWorkingState::CExpandMemo());
     AppendRow();
 }

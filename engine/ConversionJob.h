@@ -286,6 +286,13 @@ class CConversionJob {
     // events from byte nBegin to nEnd, or all of them).
     void ApplyPlacements(const CPlacementEvents& events);
     void ApplyPlacements(const CPlacementEvents& events, std::size_t nBegin, std::size_t nEnd);
+    // Makes a message whose parameters are all plain fields the current row as a plain row
+    // (engine/PlainRow.h), finishing the row before it; false, with nothing done, for any
+    // other message.
+    bool PlacePlainRow(const CLogMessage& message, MessageKind nKind,
+                       const CMessageParams& located);
+    // A current plain row has its cells filled and becomes the current row.
+    void EndPlainRow();
     // Places one parameter's values as an event would (see CPlacementEvents).
     void PlaceExtracted(std::uint32_t nParam, bool bStartsRow, std::uint32_t nReference,
                         std::string_view referenceText, const CValueList& values);
@@ -304,8 +311,9 @@ class CConversionJob {
     bool CallRangeFunctions(CRangeItem& item, bool& bStopped);
     // Extracts the part's converted messages in order, handing their values to take (as
     // ExtractMessageValues does); an error is kept in the part's result.
-    template <typename TTake>
-    void ExtractRange(CRangeItem& item, TTake&& take);
+    // takePlain(located) may take a message as a plain row instead (true when it did).
+    template <typename TTake, typename TTakePlain>
+    void ExtractRange(CRangeItem& item, TTake&& take, TTakePlain&& takePlain);
     // Extracts the part's converted messages again, as events for the join to place (on the
     // thread that calls it).
     void ExtractRangeEvents(CRangeItem& item);

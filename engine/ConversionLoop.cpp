@@ -126,6 +126,41 @@ void CConversionJob::ApplyPlacements(const CPlacementEvents& events, std::size_t
     }
 }
 
+bool CConversionJob::PlacePlainRow(const CLogMessage& message, MessageKind nKind,
+                                   const CMessageParams& located) {
+    CPlainRow& row = m_work.m_plainRows[m_work.m_nCurrentPlainRow ^ 1];
+    if (!m_work.m_plainFields.Take(*located.pCandidates, located.pPayload, located.nPayloadLength,
+                                   row)) {
+        return false;
+    }
+    row.nReference = GetReferenceValue(message, nKind);
+    row.fields[0].nCell = 0;
+    row.fields[0].nLength =
+        static_cast<std::uint32_t>(FormatReferenceText(row.nReference, row.fields[0].text));
+    // The message starts a row: the one before it is finished (when that fails, the message
+    // is not converted and the row before stays current).
+    ThrowIfRowsFull();
+    if (m_work.m_bPlainRowCurrent) {
+        m_work.m_textRows.AddPlain(m_work.m_plainRows[m_work.m_nCurrentPlainRow], m_columnNames,
+                                   m_work.m_layout, m_work.m_nColumnsVersion);
+    } else if (m_pCurrentRow) {
+        m_work.m_textRows.Add(*m_pCurrentRow, m_columnNames, m_work.m_layout,
+                              m_work.m_nColumnsVersion);
+    }
+    m_work.m_nCurrentPlainRow ^= 1;
+    m_work.m_bPlainRowCurrent = true;
+    return true;
+}
+
+void CConversionJob::EndPlainRow() {
+    if (m_work.m_bPlainRowCurrent) {
+        m_work.m_plainRows[m_work.m_nCurrentPlainRow].CopyInto(m_work.m_currentRow,
+                                                               m_work.m_layout.GetCellCount());
+        m_pCurrentRow = &m_work.m_currentRow;
+        m_work.m_bPlainRowCurrent = false;
+    }
+}
+
 MessageKind CConversionJob::LocateMessage(const CLogMessage& message, CMessageParams& located) {
     const MessageKind nKind = ClassifyMessage(message);
     if (nKind == MSG_KIND_UNKNOWN || !PassesLimits(message, nKind) ||
@@ -289,6 +324,8 @@ void CConversionJob::RunConversion() {
     // And without a thread for placement either, each message's values are placed as they are
     // extracted.
     const bool bPlaceInLoop = bExtractInLoop && !bThreaded;
+    // Rows kept as lines can be written from plain rows.
+    const bool bPlainRows = bPlaceInLoop && m_work.m_textRows.IsOn();
 
     m_work.m_nProgressEnd.store(nEnd, std::memory_order_relaxed);
     try {
@@ -351,11 +388,20 @@ void CConversionJob::RunConversion() {
                 // One thread does everything: the records the file's buffer holds whole are
                 // converted one after the other here, the stop request tested before each;
                 // the next one is read alone below (the file is read on, or it is damaged).
+                // A message whose parameters are all plain fields makes a plain row, whose
+                // cells are filled only when another message is to place values into it,
+                // and at the end of the run.
+                struct CEndPlainRow {
+                    CConversionJob& job;
+                    ~CEndPlainRow() { job.EndPlainRow(); }
+                } endPlainRow{*this};
                 bool bConverted = false;
                 while (!m_stopEvent.IsSignalled() && log.ReadBufferedMessage(message)) {
                     CMessageParams located;
                     const MessageKind nKind = LocateRecord(message, located);
-                    if (nKind != MSG_KIND_UNKNOWN) {
+                    if (nKind != MSG_KIND_UNKNOWN &&
+                        !(bPlainRows && PlacePlainRow(message, nKind, located))) {
+                        EndPlainRow();
                         ExtractAndPlaceMessage(message, nKind, located);
                     }
                     bConverted = true;

@@ -104,22 +104,41 @@ void CConversionJob::ConvertRange(CRangeItem& item) {
     // Each value is placed as it is extracted; a value that would widen the column list
     // leaves the part to the join, which needs all its events.
     CRangePlacer placer(m_work.m_layout, item.rowTemplate, item.nColumnsVersion, result);
-    ExtractRange(item, [&placer](std::uint32_t nParam, bool bStartsRow, std::uint32_t nReference,
-                                 std::string_view referenceText, const CValueList& values) {
-        placer.Take(nParam, bStartsRow, nReference, referenceText, values);
-    });
+    ExtractRange(
+        item,
+        [&placer](std::uint32_t nParam, bool bStartsRow, std::uint32_t nReference,
+                  std::string_view referenceText, const CValueList& values) {
+            placer.Take(nParam, bStartsRow, nReference, referenceText, values);
+        },
+        [this, &placer](const CRangeItem::CLocated& located) {
+            CPlainRow& row = placer.GetNextPlainRow();
+            if (!m_work.m_plainFields.Take(*located.pCandidates, located.pPayload,
+                                           located.nPayloadLength, row)) {
+                return false;
+            }
+            row.nReference = located.nReference;
+            row.fields[0].nCell = 0;
+            row.fields[0].nLength = static_cast<std::uint32_t>(
+                FormatReferenceText(located.nReference, row.fields[0].text));
+            placer.TakePlainRow();
+            return true;
+        });
+    placer.End();
     if (result.bPlaceWhole) {
         ExtractRangeEvents(item);
     }
 }
 
-template <typename TTake>
-void CConversionJob::ExtractRange(CRangeItem& item, TTake&& take) {
+template <typename TTake, typename TTakePlain>
+void CConversionJob::ExtractRange(CRangeItem& item, TTake&& take, TTakePlain&& takePlain) {
     // The formatting functions' values come from the part's turn, in the same order.
     try {
         CFunctionValues functions(item.batch);
         for (std::size_t i = 0; i < item.nConverted; ++i) {
             const CRangeItem::CLocated& located = item.located[i];
+            if (takePlain(located)) {
+                continue;
+            }
             const CMessageParams params = {located.pCandidates, located.pPayload,
                                            located.nPayloadLength};
             ExtractLocatedValues(
@@ -138,10 +157,13 @@ void CConversionJob::ExtractRangeEvents(CRangeItem& item) {
     CRangeResult& result = item.result;
     result.events.Clear();
     result.bAllEvents = true;
-    ExtractRange(item, [&result](std::uint32_t nParam, bool bStartsRow, std::uint32_t nReference,
-                                 std::string_view referenceText, const CValueList& values) {
-        result.events.Add(nParam, bStartsRow, nReference, referenceText, values);
-    });
+    ExtractRange(
+        item,
+        [&result](std::uint32_t nParam, bool bStartsRow, std::uint32_t nReference,
+                  std::string_view referenceText, const CValueList& values) {
+            result.events.Add(nParam, bStartsRow, nReference, referenceText, values);
+        },
+        [](const CRangeItem::CLocated&) { return false; });
 }
 
 void CConversionJob::TakeRange(CRangeItem& item) {

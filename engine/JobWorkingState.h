@@ -19,6 +19,7 @@
 #include "engine/ExportRow.h"
 #include "engine/MissingFormatters.h"
 #include "engine/ParamIndex.h"
+#include "engine/PlainRow.h"
 #include "engine/TextRows.h"
 #include "engine/ValueList.h"
 
@@ -36,6 +37,12 @@ struct CJobWorkingState {
     CExportRowLayout m_layout;
     alignas(64) CExportRow m_currentRow;
     alignas(64) CParamIndex m_index;
+    // The selected parameters that are plain fields; the plain row that is current while
+    // m_bPlainRowCurrent (m_currentRow is then out of date), and the one being taken.
+    CPlainFields m_plainFields;
+    bool m_bPlainRowCurrent = false;
+    CPlainRow m_plainRows[2];
+    std::uint32_t m_nCurrentPlainRow = 0;
     std::string m_strAppFolder;
     // Bumped whenever the column list changes; with m_expandMemo it lets a repeated widening
     // request that changed nothing skip the column search.

@@ -14,9 +14,37 @@ void CRangeResult::Clear() {
 }
 
 void CRangePlacer::FinishRow() {
-    m_rowTemplate.AppendRow(m_result.lastRow, m_result.lines);
     ++m_result.nRows;
+    if (m_bPlainLast) {
+        m_rowTemplate.AppendRow(m_plainRows[m_nLastPlainRow], m_result.lines);
+        m_bPlainLast = false;
+        m_result.lastRow.Reset(m_layout.GetCellCount());
+        return;
+    }
+    m_rowTemplate.AppendRow(m_result.lastRow, m_result.lines);
     m_result.lastRow.Reset(m_layout.GetCellCount());
+}
+
+void CRangePlacer::EndPlainRow() {
+    if (m_bPlainLast) {
+        m_plainRows[m_nLastPlainRow].CopyInto(m_result.lastRow, m_layout.GetCellCount());
+        m_bPlainLast = false;
+    }
+}
+
+void CRangePlacer::TakePlainRow() {
+    CRangeResult& result = m_result;
+    if (result.bPlaceWhole) {
+        return;
+    }
+    if (!result.bStartsRow) {
+        result.bStartsRow = true;
+        result.nLeadingBytes = result.events.GetByteCount();
+    } else {
+        FinishRow();
+    }
+    m_nLastPlainRow ^= 1;
+    m_bPlainLast = true;
 }
 
 CExportCell& CRangePlacer::FreeCell(std::uint32_t nParam) {
@@ -35,6 +63,7 @@ void CRangePlacer::Take(std::uint32_t nParam, bool bStartsRow, std::uint32_t nRe
         // The join places the part from its events, extracted again.
         return;
     }
+    EndPlainRow();
     if (!result.bStartsRow) {
         if (!bStartsRow) {
             // Before the part's first row: the join's.

@@ -21,6 +21,7 @@
 #include "engine/ByteBuffer.h"
 #include "engine/ExportRow.h"
 #include "engine/PlacementEvents.h"
+#include "engine/PlainRow.h"
 #include "engine/RowTemplate.h"
 #include "engine/ValueList.h"
 
@@ -61,14 +62,26 @@ class CRangePlacer {
     // One parameter's values, as extraction gives them (see CPlacementEvents::Add).
     void Take(std::uint32_t nParam, bool bStartsRow, std::uint32_t nReference,
               std::string_view referenceText, const CValueList& values);
+    // A message's plain row (engine/PlainRow.h), filled into GetNextPlainRow(): it starts a
+    // row, as the message's values would.
+    CPlainRow& GetNextPlainRow() { return m_plainRows[m_nLastPlainRow ^ 1]; }
+    void TakePlainRow();
+    // Every value of the part is taken: a plain last row gets its cells.
+    void End() { EndPlainRow(); }
 
   private:
     // The free cell of the parameter in the row, or, when it has none, the first of a new row
     // (the row before it finished).
     CExportCell& FreeCell(std::uint32_t nParam);
     void FinishRow();
+    void EndPlainRow();
 
     const CExportRowLayout& m_layout;
     CRowTemplate& m_rowTemplate;
     CRangeResult& m_result;
+    // The part's last row is the plain row m_plainRows[m_nLastPlainRow] while m_bPlainLast
+    // (result.lastRow is then out of date).
+    bool m_bPlainLast = false;
+    std::uint32_t m_nLastPlainRow = 0;
+    CPlainRow m_plainRows[2];
 };

@@ -202,12 +202,14 @@ std::size_t CRowTemplate::Prepare(const CExportRow& row) {
 }
 
 char* CRowTemplate::Write(char* p) const {
+    return WriteFields(m_fields.data(), m_nFields, p);
+}
+
+char* CRowTemplate::WriteFields(const CField* pFields, std::size_t nFields, char* p) const {
     // Everything read is held in locals: the line's bytes are written through a char pointer,
     // which could otherwise be taken for writing into the template's members.
     const char* const pTemplate = m_template.data();
     const std::uint32_t* const pFieldStarts = m_fieldStarts.data();
-    const CField* const pFields = m_fields.data();
-    const std::size_t nFields = m_nFields;
     const std::size_t nTemplateSize = m_nTemplateSize;
     std::size_t nCopied = 0;
     for (std::size_t i = 0; i < nFields; ++i) {
@@ -225,9 +227,49 @@ char* CRowTemplate::Write(char* p) const {
     return p + (nTemplateSize - nCopied);
 }
 
+std::size_t CRowTemplate::GetPlainRoom(const CPlainRow& row) const {
+    std::size_t nTextBytes = 0;
+    for (std::uint32_t i = 0; i < row.nFields; ++i) {
+        nTextBytes += row.fields[i].nLength;
+    }
+    return m_nTemplateSize + 2 * nTextBytes + kCopySlack + kCsvFieldTextSlack;
+}
+
+char* CRowTemplate::WritePlain(const CPlainRow& row, char* p) const {
+    // The fields in column order: the reference's column first nearly always, the others
+    // mostly in order already.
+    CField fields[CPlainRow::kMaxParams + 1];
+    std::size_t nFields = 0;
+    const std::int32_t* const pValueColumns = m_valueColumns.data();
+    for (std::uint32_t i = 0; i < row.nFields; ++i) {
+        const CPlainRow::CField& plain = row.fields[i];
+        const std::int32_t nColumn = pValueColumns[plain.nCell];
+        if (nColumn < 0) {
+            continue;
+        }
+        const CField field = {static_cast<std::uint32_t>(nColumn), plain.nLength, plain.text,
+                              sizeof plain.text};
+        std::size_t j = nFields++;
+        for (; j > 0 && fields[j - 1].nColumn > field.nColumn; --j) {
+            fields[j] = fields[j - 1];
+        }
+        fields[j] = field;
+    }
+    return WriteFields(fields, nFields, p);
+}
+
 void CRowTemplate::AppendRow(const CExportRow& row, std::string& strText) {
     const std::size_t nOld = strText.size();
     const std::size_t nLength = WriteLine(row, [&strText, nOld](std::size_t nBytes) {
+        strText.resize(nOld + nBytes);
+        return strText.data() + nOld;
+    });
+    strText.resize(nOld + nLength);
+}
+
+void CRowTemplate::AppendRow(const CPlainRow& row, std::string& strText) const {
+    const std::size_t nOld = strText.size();
+    const std::size_t nLength = WritePlainLine(row, [&strText, nOld](std::size_t nBytes) {
         strText.resize(nOld + nBytes);
         return strText.data() + nOld;
     });

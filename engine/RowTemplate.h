@@ -20,6 +20,7 @@
 
 #include "engine/ByteBuffer.h"
 #include "engine/ExportRow.h"
+#include "engine/PlainRow.h"
 
 class CRowTemplate {
   public:
@@ -53,10 +54,23 @@ class CRowTemplate {
         char* const p = reserve(Prepare(row));
         return p ? static_cast<std::size_t>(Write(p) - p) : 0;
     }
+    // The line of a plain row (engine/PlainRow.h), the same as that of its cells once filled,
+    // written into the room reserve(nBytes) gives (null: none, and nothing is written);
+    // returns its length.
+    template <typename TReserve>
+    std::size_t WritePlainLine(const CPlainRow& row, TReserve&& reserve) const {
+        char* const p = reserve(GetPlainRoom(row));
+        return p ? static_cast<std::size_t>(WritePlain(row, p) - p) : 0;
+    }
     // The line appended to the text, or to the lines.
     void AppendRow(const CExportRow& row, std::string& strText);
+    void AppendRow(const CPlainRow& row, std::string& strText) const;
     void AppendRow(const CExportRow& row, CByteBuffer& lines) {
         lines.Commit(WriteLine(row, [&lines](std::size_t nBytes) { return lines.Room(nBytes); }));
+    }
+    void AppendRow(const CPlainRow& row, CByteBuffer& lines) const {
+        lines.Commit(
+            WritePlainLine(row, [&lines](std::size_t nBytes) { return lines.Room(nBytes); }));
     }
 
     // Whether nValues values of the parameter of that cell fit the column list as it is: its
@@ -78,6 +92,10 @@ class CRowTemplate {
     // stop there; false when it stopped.
     template <typename TPut>
     bool ForEachField(const CExportRow& row, TPut&& put) const;
+    // Writes the fields (in column order) into the template at p; returns the line's end.
+    char* WriteFields(const CField* pFields, std::size_t nFields, char* p) const;
+    std::size_t GetPlainRoom(const CPlainRow& row) const;
+    char* WritePlain(const CPlainRow& row, char* p) const;
 
     // The template, followed by kCopySlack bytes that are not part of it, so that its pieces
     // can be copied in blocks of that size.

@@ -233,6 +233,24 @@ void CTextRows::Add(const CExportRow& row, const std::vector<std::string>& colum
     }
 }
 
+void CTextRows::AddPlain(const CPlainRow& row, const std::vector<std::string>& columnNames,
+                         const CExportRowLayout& layout, std::uint64_t nColumnsVersion) {
+    FollowColumns(columnNames, layout, nColumnsVersion);
+    ++m_nRows;
+    if (m_nMode == TEXT_ROWS_DIRECT) {
+        CTextOutputFile& output = *m_pOutput;
+        // A file that has failed gives no room and takes nothing.
+        output.CommitRaw(m_template.WritePlainLine(
+            row, [&output](std::size_t nBytes) { return output.ReserveRaw(nBytes); }));
+        return;
+    }
+    m_template.AppendRow(row, m_block);
+    ++m_nBlockRows;
+    if (m_block.size() >= std::min(kBlockBytes, m_pSpool->GetBufferSize())) {
+        HandBlockOver();
+    }
+}
+
 std::uint64_t CTextRows::GetPendingBytes() const {
     return m_nMode == TEXT_ROWS_SPOOLED ? m_pSpool->GetByteCount() + m_block.size() : 0;
 }

@@ -61,6 +61,9 @@ class CTextRows {
     // cannot be read back or the file cannot be cut back.
     void Add(const CExportRow& row, const std::vector<std::string>& columnNames,
              const CExportRowLayout& layout, std::uint64_t nColumnsVersion);
+    // The same for a plain row (engine/PlainRow.h): the line its cells would give.
+    void AddPlain(const CPlainRow& row, const std::vector<std::string>& columnNames,
+                  const CExportRowLayout& layout, std::uint64_t nColumnsVersion);
     // Writes the lines of nRows finished rows that a worker wrote under the current column
     // list (nColumnsVersion), after the rows added so far.
     void AddLines(std::string_view lines, std::uint64_t nRows,

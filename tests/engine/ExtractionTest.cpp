@@ -9,6 +9,7 @@
 
 #include "engine/FormatterLibraries.h"
 #include "tests/engine/EngineTestSupport.h"
+#include "tests/support/ConversionJobTestAccess.h"
 
 namespace {
 
@@ -318,6 +319,67 @@ TEST(Extraction, FunctionValuesAreTheSameOnWorkersAsOnTheLoopsThread) {
     for (std::size_t i = 0; i < runs.size(); ++i) {
         EXPECT_EQ(runs[i].nResult, CONVERT_OK) << kWays[i];
         EXPECT_EQ(runs[i].body, expected) << kWays[i];
+    }
+}
+
+TEST(Extraction, RowsOfPlainFieldsAreThoseTheirCellsGive) {
+    // Messages whose parameters are all fields read from their bytes have their lines written
+    // without filling cells, until a later message places a value into their row. Kept as
+    // cells and formatted at the end, on the loop's thread and on workers, the rows are the
+    // same.
+    const char* const kNeighbour = "L1__MEAS__NEIGHBOUR_CELL_IND";
+    const std::vector<CRecord> records = {
+        Message(1, DiagMessage(kServing1, kServing2, Bytes({5, 'a', '"', 'b'}))),
+        // Its first field lies beyond the payload: no row of its own, and the second field
+        // goes into the row before.
+        Message(2, DiagMessage(kServing1, kNeighbour2, Bytes({7}))),
+        // A text ends at its first zero byte.
+        Message(3, DiagMessage(kServing1, kServing2, Bytes({6, 'x', 0, 'y'}))),
+        Message(4, DiagMessage(kServing1, kNeighbour2, Bytes({8, 0, 0, 0, 0}))),
+        // Three values widen the column list between plain rows.
+        Message(5, GkiFrame(5, kSetup, Bytes({9}))),
+        Message(6, DiagMessage(kServing1, kServing2, Bytes({1, 'q', 'r', 's'}))),
+        Message(7, GkiFrame(5, kSetup, Bytes({3}))),
+        // Too short for the text: the number alone, the usual way.
+        Message(8, DiagMessage(kServing1, kServing2, Bytes({4, 'z'}))),
+        Message(9, DiagMessage(kServing1, kServing2, Bytes({2, 'e', 'n', 'd'})))};
+    auto params = [kNeighbour] {
+        return Params(Param(kServing, MSG_KIND_DIAG, "Pci", 0, 1),
+                      Param(kServing, MSG_KIND_DIAG, "Name", 1, 3),
+                      Param(kNeighbour, MSG_KIND_DIAG, "Gone", 4, 1),
+                      Param(kNeighbour, MSG_KIND_DIAG, "Late", 0, 1),
+                      Param("RRC_CONNECTION_SETUP", MSG_KIND_GKI, "Wide", -1, -1, "ThreeOnNine",
+                            "TestFormatters"));
+    };
+    enum Way { LINES_ON_LOOP_THREAD, CELLS_ON_LOOP_THREAD, LINES_ON_WORKERS };
+    const char* const kWayNames[] = {"lines on the loop's thread", "cells on the loop's thread",
+                                     "lines on workers"};
+    const std::vector<std::string> expected = {
+        R"("Message Index","Pci","Name","Gone","Late","Wide1","Wide2","Wide3")",
+        R"("","","","","","","","")",
+        R"("1","5","a""b","","7","","","")",
+        R"("3","6","x","","","","","")",
+        R"("4","","","0","8","","","")",
+        R"("5","","","","","9","b","c")",
+        R"("6","1","qrs","","","","","")",
+        R"("7","","","","","3","","")",
+        R"("8","4","","","","","","")",
+        R"("9","2","end","","","","","")"};
+    CLargerBudget budget;
+    for (Way nWay : {LINES_ON_LOOP_THREAD, CELLS_ON_LOOP_THREAD, LINES_ON_WORKERS}) {
+        CEngineApp app;
+        std::filesystem::copy_file(OSTRELL_TEST_FORMATTERS, app.File("DB/TestFormatters.dll"));
+        WriteLog(app.File("test.qlg"), records);
+        CConversionJob job(nullptr);
+        job.SetPlacementThreadFromBytes(nWay == LINES_ON_WORKERS ? 0 : ~std::uint64_t{0});
+        if (nWay == CELLS_ON_LOOP_THREAD) {
+            CConversionJobTestAccess::KeepRowsEncoded(job);
+        }
+        job.m_selectedParams = params();
+        job.SetOutputPath(app.File("out.csv"));
+        CViewer viewer;
+        EXPECT_EQ(RunJob(job, viewer, app.File("test.qlg")), CONVERT_OK) << kWayNames[nWay];
+        EXPECT_EQ(CsvBody(ReadFileBytes(app.File("out.csv"))), expected) << kWayNames[nWay];
     }
 }
 

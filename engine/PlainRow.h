@@ -1,0 +1,56 @@
+// The row of a message whose selected parameters are all plain fields: each read straight
+// from the message's bytes (no formatting function), each with one cell of its own. Such a
+// message always starts a row, and every one of its values goes into that row: the row is
+// its reference and one text per parameter, known before any cell is touched. Its line can
+// be written from those few texts (CRowTemplate::WritePlain) without filling the cells; the
+// cells are filled only when something else is to go into the row (CPlainRow::CopyInto).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "catalogue/ExportParam.h"
+#include "engine/CellText.h"
+#include "engine/ExportRow.h"
+#include "engine/ParamIndex.h"
+
+struct CPlainRow {
+    // A message with more parameters than this takes the usual way.
+    static constexpr std::size_t kMaxParams = 4;
+
+    struct CField {
+        std::uint32_t nCell;
+        std::uint32_t nLength;
+        char text[CCellText::kInlineSize];
+    };
+    // The reference's raw value; fields[0] is the reference cell's text, then the
+    // parameters' texts in selection order.
+    std::uint32_t nReference = 0;
+    std::uint32_t nFields = 0;
+    CField fields[kMaxParams + 1];
+
+    // Fills the cells of a new row (reset to nCells free cells) as placing the message's
+    // values one by one would.
+    void CopyInto(CExportRow& row, std::size_t nCells) const;
+};
+
+// Which selected parameters are plain fields, and where each one's value lies.
+class CPlainFields {
+  public:
+    void Build(const CExportParamList& params, const CExportRowLayout& layout);
+
+    // Puts the parameters' texts of a message with these candidates and this payload into the
+    // row's fields after its first, when they are all plain fields within the payload, each
+    // in a cell of its own; else false (the row's fields are then of no use).
+    bool Take(const CParamCandidates& candidates, const std::uint8_t* pPayload,
+              std::int64_t nPayloadLength, CPlainRow& row) const;
+
+  private:
+    struct CEntry {
+        std::int32_t nCell = -1;  // -1: not a plain field
+        std::uint32_t nSize = 0;
+        std::int64_t nOffset = 0;
+    };
+    std::vector<CEntry> m_entries;
+};
