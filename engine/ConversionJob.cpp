@@ -61,7 +61,6 @@ void CConversionJob::ClearRows() {
 void CConversionJob::StartFirstRow() {
     ClearRows();
     m_work.m_layout.Build(GetReferenceColumnName(m_nReferenceKind), m_selectedParams);
-    m_work.m_plainFields.Build(m_selectedParams, m_work.m_layout);
     m_work.m_expandMemo.assign(m_selectedParams.size(), CJobWorkingState::CExpandMemo());
     AppendRow();
 }

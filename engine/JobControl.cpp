@@ -52,6 +52,7 @@ void CConversionJob::StartConversion() {
         return;
     }
     m_work.m_index.Build(m_selectedParams, GetDecoder().GetDictionary(), m_work.m_strAppFolder);
+    m_work.m_plainFields.Build(m_selectedParams, m_work.m_layout, m_work.m_index);
     m_work.m_missingFormatters =
         FindMissingFormatters(m_selectedParams, m_work.m_index, m_work.m_layout);
 

@@ -1,13 +1,14 @@
-// A small open-addressing hash table from 32-bit keys to lists of parameter positions, for
+// A small open-addressing hash table from 32-bit keys to lists (of parameter positions), for
 // the per-message look-ups of a conversion: one multiplication and, nearly always, one probe.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+template <typename TList>
 class CKeyTable {
   public:
-    using CList = std::vector<std::uint32_t>;
+    using CList = TList;
 
     // The list of the key, created empty when absent. Invalidates earlier results of Find.
     CList& Insert(std::uint32_t nKey) {
@@ -41,6 +42,14 @@ class CKeyTable {
             if (slot.nKey == nKey) {
                 return &m_lists[slot.nList];
             }
+        }
+    }
+
+    // Hands every list to fn(list).
+    template <typename TFn>
+    void ForEachList(TFn&& fn) {
+        for (CList& list : m_lists) {
+            fn(list);
         }
     }
 

@@ -18,8 +18,25 @@
 #include "engine/KeyTable.h"
 #include "formatters/OstrellFormatter.h"
 
-// Positions in the job's selection of the parameters that belong to one message.
-using CParamCandidates = std::vector<std::uint32_t>;
+// Positions in the job's selection of the parameters that belong to one message, in
+// selection order; and when they are all plain fields, the plan of the message's row
+// (engine/PlainRow.h).
+class CParamCandidates {
+  public:
+    std::size_t size() const { return m_params.size(); }
+    std::uint32_t operator[](std::size_t i) const { return m_params[i]; }
+    std::vector<std::uint32_t>::const_iterator begin() const { return m_params.begin(); }
+    std::vector<std::uint32_t>::const_iterator end() const { return m_params.end(); }
+    void push_back(std::uint32_t nParam) { m_params.push_back(nParam); }
+
+    // -1: no plan.
+    std::int32_t GetPlainRowPlan() const { return m_nPlainRowPlan; }
+    void SetPlainRowPlan(std::int32_t nPlan) { m_nPlainRowPlan = nPlan; }
+
+  private:
+    std::vector<std::uint32_t> m_params;
+    std::int32_t m_nPlainRowPlan = -1;
+};
 
 // The name part and the id of a DSP group name: the carrier's name followed by the DSP id
 // in hexadecimal ("HAL__IPC__PLP_MSG0x01A3").
@@ -60,6 +77,13 @@ class CParamIndex {
     int GetSignalHeaderSize() const { return m_nSignalHeaderSize; }
     int GetFrameHeaderSize() const { return m_nFrameHeaderSize; }
     int GetPackingMode() const { return m_nPackingMode; }
+    // Hands every message's list of parameters to fn(candidates).
+    template <typename TFn>
+    void ForEachCandidates(TFn&& fn) {
+        m_diag.ForEachList(fn);
+        m_dsp.ForEachList(fn);
+        m_gki.ForEachList(fn);
+    }
     // The formatting function of the parameter at that position, or null.
     OstrellFormatFunction GetFunction(std::size_t nParam) const { return m_functions[nParam]; }
     // The libraries and functions of the selection that give no values, and why.
@@ -68,7 +92,7 @@ class CParamIndex {
     }
 
   private:
-    using CTable = CKeyTable;
+    using CTable = CKeyTable<CParamCandidates>;
     static const CParamCandidates* Find(const CTable& table, std::uint32_t nKey) {
         return table.Find(nKey);
     }

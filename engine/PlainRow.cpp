@@ -1,5 +1,6 @@
 #include "engine/PlainRow.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "engine/ReferenceText.h"
@@ -16,48 +17,55 @@ void CPlainRow::CopyInto(CExportRow& row, std::size_t nCells) const {
     row.SetReference(nReference);
 }
 
-void CPlainFields::Build(const CExportParamList& params, const CExportRowLayout& layout) {
-    m_entries.assign(params.size(), CEntry());
-    for (std::size_t nParam = 0; nParam < params.size(); ++nParam) {
-        const CExportParam& param = *params[nParam];
-        const std::vector<std::uint32_t>& cells = layout.GetParamCells(nParam);
-        // A field of no bytes gives an empty text, which leaves its cell free; a longer text
-        // than a cell holds in itself, and a parameter that may go into several cells, take
-        // the usual way.
-        if (param.m_bUseFunction || param.m_nOffset < 0 || param.m_nSize <= 0 ||
-            param.m_nSize > static_cast<std::int64_t>(CCellText::kInlineSize) ||
-            cells.size() != 1) {
-            continue;
+void CPlainFields::Build(const CExportParamList& params, const CExportRowLayout& layout,
+                         CParamIndex& index) {
+    m_plans.clear();
+    index.ForEachCandidates([&](CParamCandidates& candidates) {
+        candidates.SetPlainRowPlan(-1);
+        if (candidates.size() == 0 || candidates.size() > CPlainRow::kMaxParams) {
+            return;
         }
-        m_entries[nParam].nCell = static_cast<std::int32_t>(cells.front());
-        m_entries[nParam].nSize = static_cast<std::uint32_t>(param.m_nSize);
-        m_entries[nParam].nOffset = param.m_nOffset;
-    }
+        CPlan plan;
+        for (std::uint32_t nParam : candidates) {
+            const CExportParam& param = *params[nParam];
+            const std::vector<std::uint32_t>& cells = layout.GetParamCells(nParam);
+            // A field of no bytes gives an empty text, which leaves its cell free; a longer
+            // text than a cell holds in itself, a parameter that may go into several cells
+            // and one whose cell another of the message's takes go the usual way.
+            if (param.m_bUseFunction || param.m_nOffset < 0 || param.m_nSize <= 0 ||
+                param.m_nSize > static_cast<std::int32_t>(CCellText::kInlineSize) ||
+                cells.size() != 1) {
+                return;
+            }
+            for (std::uint32_t i = 0; i < plan.nFields; ++i) {
+                if (plan.fields[i].nCell == cells.front()) {
+                    return;
+                }
+            }
+            CField& field = plan.fields[plan.nFields++];
+            field.nCell = cells.front();
+            field.nSize = static_cast<std::uint32_t>(param.m_nSize);
+            field.nOffset = param.m_nOffset;
+            plan.nEnd = std::max(plan.nEnd, field.nOffset + field.nSize);
+        }
+        candidates.SetPlainRowPlan(static_cast<std::int32_t>(m_plans.size()));
+        m_plans.push_back(plan);
+    });
 }
 
-bool CPlainFields::Take(const CParamCandidates& candidates, const std::uint8_t* pPayload,
-                        std::int64_t nPayloadLength, CPlainRow& row) const {
-    const std::size_t nParams = candidates.size();
-    if (nParams == 0 || nParams > CPlainRow::kMaxParams || nPayloadLength < 0) {
+bool CPlainFields::TakePlanned(const CPlan& plan, const std::uint8_t* pPayload,
+                               std::int64_t nPayloadLength, CPlainRow& row) {
+    // Outside the payload a field gives no value.
+    if (nPayloadLength < plan.nEnd) {
         return false;
     }
-    const CEntry* const pEntries = m_entries.data();
-    for (std::size_t i = 0; i < nParams; ++i) {
-        const CEntry& entry = pEntries[candidates[i]];
-        // Outside the payload the field gives no value.
-        if (entry.nCell < 0 || entry.nOffset >= nPayloadLength ||
-            entry.nOffset + entry.nSize > nPayloadLength) {
-            return false;
-        }
+    const std::uint32_t nFields = plan.nFields;
+    for (std::uint32_t i = 0; i < nFields; ++i) {
+        const CField& planned = plan.fields[i];
         CPlainRow::CField& field = row.fields[i + 1];
-        field.nCell = static_cast<std::uint32_t>(entry.nCell);
-        for (std::size_t j = 1; j <= i; ++j) {
-            if (row.fields[j].nCell == field.nCell) {
-                return false;
-            }
-        }
-        const std::uint8_t* const pField = pPayload + entry.nOffset;
-        switch (entry.nSize) {
+        field.nCell = planned.nCell;
+        const std::uint8_t* const pField = pPayload + planned.nOffset;
+        switch (planned.nSize) {
             case 1:
                 field.nLength = static_cast<std::uint32_t>(FormatDecimal(pField[0], field.text));
                 break;
@@ -70,11 +78,11 @@ bool CPlainFields::Take(const CParamCandidates& candidates, const std::uint8_t* 
                     static_cast<std::uint32_t>(FormatDecimal(LoadLe32(pField), field.text));
                 break;
             default:
-                CopyShort(field.text, reinterpret_cast<const char*>(pField), entry.nSize);
-                field.nLength = entry.nSize;
+                CopyShort(field.text, reinterpret_cast<const char*>(pField), planned.nSize);
+                field.nLength = planned.nSize;
                 break;
         }
     }
-    row.nFields = static_cast<std::uint32_t>(nParams + 1);
+    row.nFields = nFields + 1;
     return true;
 }

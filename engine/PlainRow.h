@@ -35,22 +35,37 @@ struct CPlainRow {
     void CopyInto(CExportRow& row, std::size_t nCells) const;
 };
 
-// Which selected parameters are plain fields, and where each one's value lies.
+// For each message whose selected parameters are all plain fields, each with a cell of its
+// own, where their values lie: the plan of its plain row, which its list of parameters names.
 class CPlainFields {
   public:
-    void Build(const CExportParamList& params, const CExportRowLayout& layout);
+    // Plans the rows of the messages of the index (whose lists it marks).
+    void Build(const CExportParamList& params, const CExportRowLayout& layout, CParamIndex& index);
 
     // Puts the parameters' texts of a message with these candidates and this payload into the
-    // row's fields after its first, when they are all plain fields within the payload, each
-    // in a cell of its own; else false (the row's fields are then of no use).
+    // row's fields after its first, when it has a plan and its fields lie within the payload;
+    // else false (the row's fields are then of no use).
     bool Take(const CParamCandidates& candidates, const std::uint8_t* pPayload,
-              std::int64_t nPayloadLength, CPlainRow& row) const;
+              std::int64_t nPayloadLength, CPlainRow& row) const {
+        const std::int32_t nPlan = candidates.GetPlainRowPlan();
+        return nPlan >= 0 &&
+               TakePlanned(m_plans[static_cast<std::size_t>(nPlan)], pPayload, nPayloadLength, row);
+    }
 
   private:
-    struct CEntry {
-        std::int32_t nCell = -1;  // -1: not a plain field
+    struct CField {
+        std::uint32_t nCell = 0;
         std::uint32_t nSize = 0;
         std::int64_t nOffset = 0;
     };
-    std::vector<CEntry> m_entries;
+    struct CPlan {
+        std::uint32_t nFields = 0;
+        CField fields[CPlainRow::kMaxParams];
+        // The payload holds every field when it is at least this long.
+        std::int64_t nEnd = 0;
+    };
+    static bool TakePlanned(const CPlan& plan, const std::uint8_t* pPayload,
+                            std::int64_t nPayloadLength, CPlainRow& row);
+
+    std::vector<CPlan> m_plans;
 };

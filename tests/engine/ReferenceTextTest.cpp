@@ -1,6 +1,7 @@
 // The texts of the reference column.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,66 @@ TEST(ReferenceText, TimeStampFormats) {
     for (const CTimeCase& c : kTimeCases) {
         EXPECT_EQ(TimeText(c.nCount, c.nFormat), c.pText)
             << "format " << c.nFormat << ", count " << c.nCount;
+    }
+}
+
+// The clock texts by the plain arithmetic of their definition.
+std::string ClockTextByDefinition(std::uint32_t nCount, std::int32_t nFormat) {
+    const std::uint64_t c = nCount;
+    const bool bTenths = nFormat != TS_TESSALY_SLOW;
+    const std::uint64_t t = nFormat == TS_TESSALY_FAST   ? c * 10000000 / 3250000
+                            : nFormat == TS_TESSALY_SLOW ? (c * 1000000) >> 15
+                                                         : (c * 10000 + 1843) / 3686;
+    const std::uint64_t us = bTenths ? t / 10 : t;
+    char text[64];
+    int n = std::snprintf(text, sizeof text, "%02llu:%02llu.%03llu.%03llu",
+                          static_cast<unsigned long long>(us / 60000000),
+                          static_cast<unsigned long long>(us / 1000000 % 60),
+                          static_cast<unsigned long long>(us / 1000 % 1000),
+                          static_cast<unsigned long long>(us % 1000));
+    if (bTenths) {
+        n += std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n), ".%llu",
+                           static_cast<unsigned long long>(t % 10));
+    }
+    return std::string(text, static_cast<std::size_t>(n));
+}
+
+TEST(ReferenceText, ClockTextsAreThoseOfTheirDefinition) {
+    // Every count of the first seconds, each side of many second and minute boundaries, the
+    // last counts, and counts spread over the whole range.
+    std::vector<std::uint32_t> counts;
+    for (std::uint32_t n = 0; n < 100000; ++n) {
+        counts.push_back(n);
+    }
+    for (std::uint64_t nPerSecond : {3250000u, 32768u, 3686000u}) {
+        for (std::uint64_t s = 1; s * nPerSecond < 4294967295u; s += 7) {
+            for (std::uint64_t d = 0; d < 3; ++d) {
+                counts.push_back(static_cast<std::uint32_t>(s * nPerSecond - d));
+                counts.push_back(static_cast<std::uint32_t>(s * nPerSecond + d));
+            }
+        }
+    }
+    for (std::uint32_t n = 0; n < 1000; ++n) {
+        counts.push_back(4294967295u - n);
+    }
+    std::uint64_t nState = 88172645463325252u;
+    for (int i = 0; i < 100000; ++i) {
+        nState ^= nState << 13;
+        nState ^= nState >> 7;
+        nState ^= nState << 17;
+        counts.push_back(static_cast<std::uint32_t>(nState));
+    }
+    for (std::int32_t nFormat : {TS_TESSALY_FAST, TS_TESSALY_SLOW, TS_MARROQ}) {
+        std::size_t nWrong = 0;
+        for (std::uint32_t nCount : counts) {
+            const std::string strText = TimeText(nCount, nFormat);
+            const std::string strExpected = ClockTextByDefinition(nCount, nFormat);
+            if (strText != strExpected && ++nWrong <= 5) {
+                ADD_FAILURE() << "format " << nFormat << ", count " << nCount << ": " << strText
+                              << " instead of " << strExpected;
+            }
+        }
+        EXPECT_EQ(nWrong, 0u) << "format " << nFormat;
     }
 }
 
