@@ -133,10 +133,9 @@ bool CConversionJob::PlacePlainRow(const CLogMessage& message, MessageKind nKind
                                    row)) {
         return false;
     }
-    row.nReference = GetReferenceValue(message, nKind);
-    row.fields[0].nCell = 0;
-    row.fields[0].nLength =
-        static_cast<std::uint32_t>(FormatReferenceText(row.nReference, row.fields[0].text));
+    row.SetReference(GetReferenceValue(message, nKind), [this, &row](char* pText) {
+        return FormatReferenceText(row.nReference, pText);
+    });
     // The message starts a row: the one before it is finished (when that fails, the message
     // is not converted and the row before stays current).
     ThrowIfRowsFull();

@@ -116,10 +116,9 @@ void CConversionJob::ConvertRange(CRangeItem& item) {
                                            located.nPayloadLength, row)) {
                 return false;
             }
-            row.nReference = located.nReference;
-            row.fields[0].nCell = 0;
-            row.fields[0].nLength = static_cast<std::uint32_t>(
-                FormatReferenceText(located.nReference, row.fields[0].text));
+            row.SetReference(located.nReference, [this, &located](char* pText) {
+                return FormatReferenceText(located.nReference, pText);
+            });
             placer.TakePlainRow();
             return true;
         });

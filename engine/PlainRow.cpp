@@ -53,8 +53,9 @@ void CPlainFields::Build(const CExportParamList& params, const CExportRowLayout&
     });
 }
 
-bool CPlainFields::TakePlanned(const CPlan& plan, const std::uint8_t* pPayload,
-                               std::int64_t nPayloadLength, CPlainRow& row) {
+bool CPlainFields::TakePlanned(std::uint32_t nPlan, const std::uint8_t* pPayload,
+                               std::int64_t nPayloadLength, CPlainRow& row) const {
+    const CPlan& plan = m_plans[nPlan];
     // Outside the payload a field gives no value.
     if (nPayloadLength < plan.nEnd) {
         return false;
@@ -64,6 +65,7 @@ bool CPlainFields::TakePlanned(const CPlan& plan, const std::uint8_t* pPayload,
         const CField& planned = plan.fields[i];
         CPlainRow::CField& field = row.fields[i + 1];
         field.nCell = planned.nCell;
+        field.bVerbatim = planned.nSize == 1 || planned.nSize == 2 || planned.nSize == 4;
         const std::uint8_t* const pField = pPayload + planned.nOffset;
         switch (planned.nSize) {
             case 1:
@@ -83,6 +85,7 @@ bool CPlainFields::TakePlanned(const CPlan& plan, const std::uint8_t* pPayload,
                 break;
         }
     }
+    row.nPlan = nPlan;
     row.nFields = nFields + 1;
     return true;
 }

@@ -14,6 +14,7 @@
 #include "engine/CellText.h"
 #include "engine/ExportRow.h"
 #include "engine/ParamIndex.h"
+#include "engine/ReferenceText.h"
 
 struct CPlainRow {
     // A message with more parameters than this takes the usual way.
@@ -22,13 +23,28 @@ struct CPlainRow {
     struct CField {
         std::uint32_t nCell;
         std::uint32_t nLength;
+        // A text that a CSV field shows as it is (a number's or the reference's: no double
+        // quote, line feed or zero byte in it).
+        bool bVerbatim;
         char text[CCellText::kInlineSize];
     };
-    // The reference's raw value; fields[0] is the reference cell's text, then the
-    // parameters' texts in selection order.
+    // The plan the row was made by (the rows of a plan fill the same cells), and the
+    // reference's raw value; fields[0] is the reference cell's text, then the parameters'
+    // texts in selection order.
+    std::uint32_t nPlan = 0;
     std::uint32_t nReference = 0;
     std::uint32_t nFields = 0;
     CField fields[kMaxParams + 1];
+
+    // The reference cell's text: written into fields[0].text (kReferenceTextSize bytes) by
+    // format(text), which returns its length.
+    template <typename TFormat>
+    void SetReference(std::uint32_t nValue, TFormat&& format) {
+        nReference = nValue;
+        fields[0].nCell = 0;
+        fields[0].bVerbatim = true;
+        fields[0].nLength = static_cast<std::uint32_t>(format(fields[0].text));
+    }
 
     // Fills the cells of a new row (reset to nCells free cells) as placing the message's
     // values one by one would.
@@ -49,7 +65,7 @@ class CPlainFields {
               std::int64_t nPayloadLength, CPlainRow& row) const {
         const std::int32_t nPlan = candidates.GetPlainRowPlan();
         return nPlan >= 0 &&
-               TakePlanned(m_plans[static_cast<std::size_t>(nPlan)], pPayload, nPayloadLength, row);
+               TakePlanned(static_cast<std::uint32_t>(nPlan), pPayload, nPayloadLength, row);
     }
 
   private:
@@ -64,8 +80,8 @@ class CPlainFields {
         // The payload holds every field when it is at least this long.
         std::int64_t nEnd = 0;
     };
-    static bool TakePlanned(const CPlan& plan, const std::uint8_t* pPayload,
-                            std::int64_t nPayloadLength, CPlainRow& row);
+    bool TakePlanned(std::uint32_t nPlan, const std::uint8_t* pPayload, std::int64_t nPayloadLength,
+                     CPlainRow& row) const;
 
     std::vector<CPlan> m_plans;
 };

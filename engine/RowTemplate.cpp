@@ -52,6 +52,9 @@ void CRowTemplate::Build(const std::vector<std::string>& columnNames,
     m_template.append(kCopySlack, '\0');
     m_nDirectRoom = m_nTemplateSize + 2 * CCellText::kInlineSize * columnNames.size() + kCopySlack +
                     kCsvFieldTextSlack;
+    m_nPlainRoom = m_nTemplateSize + 2 * CCellText::kInlineSize * (CPlainRow::kMaxParams + 1) +
+                   kCopySlack + kCsvFieldTextSlack;
+    m_plainOrders.clear();
     m_fields.resize(columnNames.size());
     m_nFields = 0;
 
@@ -227,35 +230,60 @@ char* CRowTemplate::WriteFields(const CField* pFields, std::size_t nFields, char
     return p + (nTemplateSize - nCopied);
 }
 
-std::size_t CRowTemplate::GetPlainRoom(const CPlainRow& row) const {
-    std::size_t nTextBytes = 0;
-    for (std::uint32_t i = 0; i < row.nFields; ++i) {
-        nTextBytes += row.fields[i].nLength;
+const CRowTemplate::CPlainOrder& CRowTemplate::GetPlainOrder(const CPlainRow& row) {
+    if (row.nPlan >= m_plainOrders.size()) {
+        m_plainOrders.resize(row.nPlan + 1);
     }
-    return m_nTemplateSize + 2 * nTextBytes + kCopySlack + kCsvFieldTextSlack;
-}
-
-char* CRowTemplate::WritePlain(const CPlainRow& row, char* p) const {
-    // The fields in column order: the reference's column first nearly always, the others
-    // mostly in order already.
-    CField fields[CPlainRow::kMaxParams + 1];
-    std::size_t nFields = 0;
-    const std::int32_t* const pValueColumns = m_valueColumns.data();
+    CPlainOrder& order = m_plainOrders[row.nPlan];
+    if (order.bKnown) {
+        return order;
+    }
+    // The rows of a plan fill the same cells: their fields in column order, those without a
+    // column left out.
+    order.nFields = 0;
     for (std::uint32_t i = 0; i < row.nFields; ++i) {
-        const CPlainRow::CField& plain = row.fields[i];
-        const std::int32_t nColumn = pValueColumns[plain.nCell];
+        const std::int32_t nColumn = m_valueColumns[row.fields[i].nCell];
         if (nColumn < 0) {
             continue;
         }
-        const CField field = {static_cast<std::uint32_t>(nColumn), plain.nLength, plain.text,
-                              sizeof plain.text};
-        std::size_t j = nFields++;
-        for (; j > 0 && fields[j - 1].nColumn > field.nColumn; --j) {
-            fields[j] = fields[j - 1];
+        std::uint32_t j = order.nFields++;
+        for (; j > 0 && m_fieldStarts[order.columns[j - 1]] > m_fieldStarts[nColumn]; --j) {
+            order.fields[j] = order.fields[j - 1];
+            order.columns[j] = order.columns[j - 1];
         }
-        fields[j] = field;
+        order.fields[j] = static_cast<std::uint8_t>(i);
+        order.columns[j] = static_cast<std::uint32_t>(nColumn);
     }
-    return WriteFields(fields, nFields, p);
+    for (std::uint32_t k = 0; k < order.nFields; ++k) {
+        order.opens[k] = m_fieldStarts[order.columns[k]] + 1;
+    }
+    order.bKnown = true;
+    return order;
+}
+
+char* CRowTemplate::WritePlain(const CPlainRow& row, char* p) {
+    const CPlainOrder& order = GetPlainOrder(row);
+    const char* const pTemplate = m_template.data();
+    std::size_t nCopied = 0;
+    for (std::uint32_t k = 0; k < order.nFields; ++k) {
+        const CPlainRow::CField& field = row.fields[order.fields[k]];
+        // The template up to the field's opening quote included, then the text.
+        const std::size_t nOpen = order.opens[k];
+        CopyInBlocks(p, pTemplate + nCopied, nOpen - nCopied);
+        p += nOpen - nCopied;
+        nCopied = nOpen;
+        if (field.bVerbatim) {
+            std::memcpy(p, field.text, 16);
+            if (field.nLength > 16) {
+                std::memcpy(p + 16, field.text + 16, 16);
+            }
+            p += field.nLength;
+        } else {
+            p = PutCsvFieldTextInBlocks(p, field.text, field.nLength, sizeof field.text);
+        }
+    }
+    CopyInBlocks(p, pTemplate + nCopied, m_nTemplateSize - nCopied);
+    return p + (m_nTemplateSize - nCopied);
 }
 
 void CRowTemplate::AppendRow(const CExportRow& row, std::string& strText) {
@@ -267,7 +295,7 @@ void CRowTemplate::AppendRow(const CExportRow& row, std::string& strText) {
     strText.resize(nOld + nLength);
 }
 
-void CRowTemplate::AppendRow(const CPlainRow& row, std::string& strText) const {
+void CRowTemplate::AppendRow(const CPlainRow& row, std::string& strText) {
     const std::size_t nOld = strText.size();
     const std::size_t nLength = WritePlainLine(row, [&strText, nOld](std::size_t nBytes) {
         strText.resize(nOld + nBytes);

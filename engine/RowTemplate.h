@@ -58,17 +58,17 @@ class CRowTemplate {
     // written into the room reserve(nBytes) gives (null: none, and nothing is written);
     // returns its length.
     template <typename TReserve>
-    std::size_t WritePlainLine(const CPlainRow& row, TReserve&& reserve) const {
-        char* const p = reserve(GetPlainRoom(row));
+    std::size_t WritePlainLine(const CPlainRow& row, TReserve&& reserve) {
+        char* const p = reserve(m_nPlainRoom);
         return p ? static_cast<std::size_t>(WritePlain(row, p) - p) : 0;
     }
     // The line appended to the text, or to the lines.
     void AppendRow(const CExportRow& row, std::string& strText);
-    void AppendRow(const CPlainRow& row, std::string& strText) const;
+    void AppendRow(const CPlainRow& row, std::string& strText);
     void AppendRow(const CExportRow& row, CByteBuffer& lines) {
         lines.Commit(WriteLine(row, [&lines](std::size_t nBytes) { return lines.Room(nBytes); }));
     }
-    void AppendRow(const CPlainRow& row, CByteBuffer& lines) const {
+    void AppendRow(const CPlainRow& row, CByteBuffer& lines) {
         lines.Commit(
             WritePlainLine(row, [&lines](std::size_t nBytes) { return lines.Room(nBytes); }));
     }
@@ -94,8 +94,18 @@ class CRowTemplate {
     bool ForEachField(const CExportRow& row, TPut&& put) const;
     // Writes the fields (in column order) into the template at p; returns the line's end.
     char* WriteFields(const CField* pFields, std::size_t nFields, char* p) const;
-    std::size_t GetPlainRoom(const CPlainRow& row) const;
-    char* WritePlain(const CPlainRow& row, char* p) const;
+    // Where the fields of a plan's rows go: which of the row's fields, in column order, and
+    // the offset in the template of each one's opening quote (learnt from the plan's first
+    // row).
+    struct CPlainOrder {
+        bool bKnown = false;
+        std::uint32_t nFields = 0;
+        std::uint8_t fields[CPlainRow::kMaxParams + 1] = {};
+        std::uint32_t columns[CPlainRow::kMaxParams + 1] = {};
+        std::uint32_t opens[CPlainRow::kMaxParams + 1] = {};
+    };
+    const CPlainOrder& GetPlainOrder(const CPlainRow& row);
+    char* WritePlain(const CPlainRow& row, char* p);
 
     // The template, followed by kCopySlack bytes that are not part of it, so that its pieces
     // can be copied in blocks of that size.
@@ -105,6 +115,10 @@ class CRowTemplate {
     // The room WriteDirect needs: the template, every column's text at its longest written
     // form (a short text doubled), and the slack of the block copies.
     std::size_t m_nDirectRoom = 0;
+    // The room WritePlain needs: the template, the longest written form of the most fields
+    // a plain row has, and the slack of the block copies.
+    std::size_t m_nPlainRoom = 0;
+    std::vector<CPlainOrder> m_plainOrders;
     // The offset of each column's opening quote in the template.
     std::vector<std::uint32_t> m_fieldStarts;
     // For each cell: the column of its own value (-1: none), and its sub-cells' columns in
