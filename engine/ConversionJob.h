@@ -192,7 +192,11 @@ class CConversionJob {
     std::uint32_t GetMessageIndexRef(const CLogMessage& message) const;
     std::uint32_t GetTimeStampRef(const CLogMessage& message, MessageKind nKind) const;
     std::uint16_t GetSfnDiagRef(const CLogMessage& message) const;
-    bool PassesLimits(const CLogMessage& message, MessageKind nKind) const;
+    bool PassesLimits(const CLogMessage& message, MessageKind nKind) const {
+        return (!m_bStartLimit && !m_bEndLimit) || PassesSetLimits(message, nKind);
+    }
+    // PassesLimits when a limit is set.
+    bool PassesSetLimits(const CLogMessage& message, MessageKind nKind) const;
 
     // ---- Message decoding and parameter extraction (the worker) ----
 

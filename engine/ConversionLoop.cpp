@@ -48,10 +48,7 @@ std::uint16_t CConversionJob::GetSfnDiagRef(const CLogMessage& message) const {
     return LoadLe16(message.m_pData + kSfnOffset);
 }
 
-bool CConversionJob::PassesLimits(const CLogMessage& message, MessageKind nKind) const {
-    if (!m_bStartLimit && !m_bEndLimit) {
-        return true;
-    }
+bool CConversionJob::PassesSetLimits(const CLogMessage& message, MessageKind nKind) const {
     const std::uint32_t nValue = GetReferenceValue(message, nKind);
     if (m_bStartLimit && nValue < m_nStartLimit) {
         return false;

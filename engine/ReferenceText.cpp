@@ -142,15 +142,3 @@ std::size_t FormatTimeStampText(std::uint32_t nCount, std::int32_t nTimeFormat, 
             return WriteDecimal(t, 1, pOut);
     }
 }
-
-std::size_t FormatReferenceValueText(std::uint32_t nValue, std::int32_t nReferenceKind,
-                                     std::int32_t nTimeFormat, char* pOut) {
-    switch (nReferenceKind) {
-        case REF_MESSAGE_INDEX:
-            return FormatDecimal(nValue, pOut);
-        case REF_SFN_DIAG:
-            return FormatSfn(nValue, pOut);
-        default:
-            return FormatTimeStampText(nValue, nTimeFormat, pOut);
-    }
-}

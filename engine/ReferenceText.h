@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/ReferenceKind.h"
+
 // Large enough for every text below.
 inline constexpr std::size_t kReferenceTextSize = 32;
 
@@ -18,5 +20,14 @@ std::size_t FormatSfn(std::uint32_t nCounter, char* pOut);
 std::size_t FormatTimeStampText(std::uint32_t nCount, std::int32_t nTimeFormat, char* pOut);
 // The reference cell's text of a raw value of the reference kind: FormatDecimal, FormatSfn or
 // FormatTimeStampText in the format.
-std::size_t FormatReferenceValueText(std::uint32_t nValue, std::int32_t nReferenceKind,
-                                     std::int32_t nTimeFormat, char* pOut);
+inline std::size_t FormatReferenceValueText(std::uint32_t nValue, std::int32_t nReferenceKind,
+                                            std::int32_t nTimeFormat, char* pOut) {
+    switch (nReferenceKind) {
+        case REF_MESSAGE_INDEX:
+            return FormatDecimal(nValue, pOut);
+        case REF_SFN_DIAG:
+            return FormatSfn(nValue, pOut);
+        default:
+            return FormatTimeStampText(nValue, nTimeFormat, pOut);
+    }
+}

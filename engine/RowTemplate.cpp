@@ -230,14 +230,11 @@ char* CRowTemplate::WriteFields(const CField* pFields, std::size_t nFields, char
     return p + (nTemplateSize - nCopied);
 }
 
-const CRowTemplate::CPlainOrder& CRowTemplate::GetPlainOrder(const CPlainRow& row) {
+const CRowTemplate::CPlainOrder& CRowTemplate::LearnPlainOrder(const CPlainRow& row) {
     if (row.nPlan >= m_plainOrders.size()) {
         m_plainOrders.resize(row.nPlan + 1);
     }
     CPlainOrder& order = m_plainOrders[row.nPlan];
-    if (order.bKnown) {
-        return order;
-    }
     // The rows of a plan fill the same cells: their fields in column order, those without a
     // column left out.
     order.nFields = 0;

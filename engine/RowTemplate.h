@@ -104,7 +104,13 @@ class CRowTemplate {
         std::uint32_t columns[CPlainRow::kMaxParams + 1] = {};
         std::uint32_t opens[CPlainRow::kMaxParams + 1] = {};
     };
-    const CPlainOrder& GetPlainOrder(const CPlainRow& row);
+    const CPlainOrder& GetPlainOrder(const CPlainRow& row) {
+        if (row.nPlan < m_plainOrders.size() && m_plainOrders[row.nPlan].bKnown) {
+            return m_plainOrders[row.nPlan];
+        }
+        return LearnPlainOrder(row);
+    }
+    const CPlainOrder& LearnPlainOrder(const CPlainRow& row);
     char* WritePlain(const CPlainRow& row, char* p);
 
     // The template, followed by kCopySlack bytes that are not part of it, so that its pieces
