@@ -283,6 +283,8 @@ class CConversionJob {
     CExportCell* FindFreeCell(int nParam);
     void PlaceValue(std::string_view value, int nParam);
     void PlaceValues(const CValueList& values, int nParam);
+    // The columns of a parameter that has given several values: widened when they show fewer.
+    void FollowValueCount(std::size_t nValues, int nParam);
     void ExpandColumns(std::int32_t nCount, const std::string& strName);
     // Throws when the spool can take no more rows.
     void ThrowIfRowsFull() const;
@@ -295,6 +297,14 @@ class CConversionJob {
     // other message.
     bool PlacePlainRow(const CLogMessage& message, MessageKind nKind,
                        const CMessageParams& located);
+    // The same for a message whose one parameter is a formatting function's with a cell of its
+    // own: its function is called; true when its values are placed (as a plain row when they
+    // fit one), false, with nothing done, for any other message.
+    bool PlaceFunctionRow(const CLogMessage& message, MessageKind nKind,
+                          const CMessageParams& located);
+    // The row before a plain row is finished, and the plain row m_plainRows[nCurrentPlainRow ^ 1]
+    // becomes current.
+    void MakePlainRowCurrent();
     // A current plain row has its cells filled and becomes the current row.
     void EndPlainRow();
     // Places one parameter's values as an event would (see CPlacementEvents).

@@ -133,7 +133,45 @@ bool CConversionJob::PlacePlainRow(const CLogMessage& message, MessageKind nKind
     row.SetReference(GetReferenceValue(message, nKind), [this, &row](char* pText) {
         return FormatReferenceText(row.nReference, pText);
     });
-    // The message starts a row: the one before it is finished (when that fails, the message
+    MakePlainRowCurrent();
+    return true;
+}
+
+bool CConversionJob::PlaceFunctionRow(const CLogMessage& message, MessageKind nKind,
+                                      const CMessageParams& located) {
+    const CParamCandidates& candidates = *located.pCandidates;
+    if (candidates.size() != 1 || !m_work.m_plainFields.IsSoleCellFunction(candidates[0]) ||
+        located.nPayloadLength < 0) {
+        return false;
+    }
+    const std::uint32_t nParam = candidates[0];
+    CValueList& values = m_work.m_extractedValues;
+    values.Clear();
+    ReadParamValues(located.pPayload, located.nPayloadLength, static_cast<int>(nParam), values);
+    if (values.IsEmpty()) {
+        return true;
+    }
+    const std::uint32_t nReference = GetReferenceValue(message, nKind);
+    CPlainRow& row = m_work.m_plainRows[m_work.m_nCurrentPlainRow ^ 1];
+    if (!m_work.m_plainFields.TakeValues(nParam, values, row)) {
+        EndPlainRow();
+        char text[kReferenceTextSize];
+        PlaceExtracted(nParam, true, nReference,
+                       std::string_view(text, FormatReferenceText(nReference, text)), values);
+        return true;
+    }
+    row.SetReference(nReference, [this, nReference](char* pText) {
+        return FormatReferenceText(nReference, pText);
+    });
+    MakePlainRowCurrent();
+    if (values.GetCount() > 1) {
+        FollowValueCount(values.GetCount(), static_cast<int>(nParam));
+    }
+    return true;
+}
+
+void CConversionJob::MakePlainRowCurrent() {
+    // The plain row starts a row: the one before it is finished (when that fails, the message
     // is not converted and the row before stays current).
     ThrowIfRowsFull();
     if (m_work.m_bPlainRowCurrent) {
@@ -145,7 +183,6 @@ bool CConversionJob::PlacePlainRow(const CLogMessage& message, MessageKind nKind
     }
     m_work.m_nCurrentPlainRow ^= 1;
     m_work.m_bPlainRowCurrent = true;
-    return true;
 }
 
 void CConversionJob::EndPlainRow() {
@@ -396,7 +433,8 @@ void CConversionJob::RunConversion() {
                     CMessageParams located;
                     const MessageKind nKind = LocateRecord(message, located);
                     if (nKind != MSG_KIND_UNKNOWN &&
-                        !(bPlainRows && PlacePlainRow(message, nKind, located))) {
+                        !(bPlainRows && (PlacePlainRow(message, nKind, located) ||
+                                         PlaceFunctionRow(message, nKind, located)))) {
                         EndPlainRow();
                         ExtractAndPlaceMessage(message, nKind, located);
                     }

@@ -47,9 +47,13 @@ void CConversionJob::PlaceValue(std::string_view value, int nParam) {
 
 void CConversionJob::PlaceValues(const CValueList& values, int nParam) {
     FindFreeCell(nParam)->AppendSubCells(values);
+    FollowValueCount(values.GetCount(), nParam);
+}
+
+void CConversionJob::FollowValueCount(std::size_t nValues, int nParam) {
     // A parameter usually gives the same number of values again and again; once that
     // request has left the columns unchanged, it will as long as nothing else changes them.
-    std::int32_t nCount = static_cast<std::int32_t>(values.GetCount());
+    std::int32_t nCount = static_cast<std::int32_t>(nValues);
     CJobWorkingState::CExpandMemo& memo = m_work.m_expandMemo[static_cast<std::size_t>(nParam)];
     if (nCount < 64 && memo.nVersion == m_work.m_nColumnsVersion && (memo.nCounts >> nCount & 1)) {
         return;

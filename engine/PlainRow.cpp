@@ -10,7 +10,13 @@
 void CPlainRow::CopyInto(CExportRow& row, std::size_t nCells) const {
     row.Reset(nCells);
     for (std::uint32_t i = 1; i < nFields; ++i) {
-        row.SetValue(fields[i].nCell, std::string_view(fields[i].text, fields[i].nLength));
+        const std::string_view text(fields[i].text, fields[i].nLength);
+        if (fields[i].nSub < 0) {
+            row.SetValue(fields[i].nCell, text);
+        } else {
+            row.MarkUsed(fields[i].nCell);
+            row.m_cells[fields[i].nCell].AppendSubCell(text);
+        }
     }
     // The reference goes in once the values are placed, as placing puts it.
     row.SetValue(0, std::string_view(fields[0].text, fields[0].nLength));
@@ -20,6 +26,13 @@ void CPlainRow::CopyInto(CExportRow& row, std::size_t nCells) const {
 void CPlainFields::Build(const CExportParamList& params, const CExportRowLayout& layout,
                          CParamIndex& index) {
     m_plans.clear();
+    m_functionCells.assign(params.size(), -1);
+    for (std::size_t nParam = 0; nParam < params.size(); ++nParam) {
+        const std::vector<std::uint32_t>& cells = layout.GetParamCells(nParam);
+        if (params[nParam]->m_bUseFunction && index.GetFunction(nParam) && cells.size() == 1) {
+            m_functionCells[nParam] = static_cast<std::int32_t>(cells.front());
+        }
+    }
     index.ForEachCandidates([&](CParamCandidates& candidates) {
         candidates.SetPlainRowPlan(-1);
         if (candidates.size() == 0 || candidates.size() > CPlainRow::kMaxParams) {
@@ -65,6 +78,7 @@ bool CPlainFields::TakePlanned(std::uint32_t nPlan, const std::uint8_t* pPayload
         const CField& planned = plan.fields[i];
         CPlainRow::CField& field = row.fields[i + 1];
         field.nCell = planned.nCell;
+        field.nSub = -1;
         field.bVerbatim = planned.nSize == 1 || planned.nSize == 2 || planned.nSize == 4;
         const std::uint8_t* const pField = pPayload + planned.nOffset;
         switch (planned.nSize) {
@@ -87,5 +101,37 @@ bool CPlainFields::TakePlanned(std::uint32_t nPlan, const std::uint8_t* pPayload
     }
     row.nPlan = nPlan;
     row.nFields = nFields + 1;
+    return true;
+}
+
+bool CPlainFields::TakeValues(std::uint32_t nParam, const CValueList& values,
+                              CPlainRow& row) const {
+    const std::size_t nValues = values.GetCount();
+    if (nValues == 0 || nValues > CPlainRow::kMaxValues) {
+        return false;
+    }
+    const std::uint32_t nCell = static_cast<std::uint32_t>(m_functionCells[nParam]);
+    // One value is the cell's own; several go into its sub-cells.
+    const std::int32_t nFirstSub = nValues == 1 ? -1 : 0;
+    for (std::size_t i = 0; i < nValues; ++i) {
+        CPlainRow::CField& field = row.fields[i + 1];
+        field.nCell = nCell;
+        field.nSub = nFirstSub < 0 ? -1 : static_cast<std::int32_t>(i);
+        if (values.IsNumber(i)) {
+            field.bVerbatim = true;
+            field.nLength =
+                static_cast<std::uint32_t>(FormatDecimal(values.GetNumber(i), field.text));
+            continue;
+        }
+        const std::string_view text = values.GetString(i);
+        if (text.size() > sizeof field.text) {
+            return false;
+        }
+        field.bVerbatim = false;
+        CopyShort(field.text, text.data(), text.size());
+        field.nLength = static_cast<std::uint32_t>(text.size());
+    }
+    row.nPlan = CPlainRow::kUnplanned;
+    row.nFields = static_cast<std::uint32_t>(nValues + 1);
     return true;
 }

@@ -1,9 +1,10 @@
-// The row of a message whose selected parameters are all plain fields: each read straight
-// from the message's bytes (no formatting function), each with one cell of its own. Such a
-// message always starts a row, and every one of its values goes into that row: the row is
-// its reference and one text per parameter, known before any cell is touched. Its line can
-// be written from those few texts (CRowTemplate::WritePlain) without filling the cells; the
-// cells are filled only when something else is to go into the row (CPlainRow::CopyInto).
+// Rows whose cells need not be filled to be written. A message whose selected parameters are
+// all plain fields (read straight from its bytes, each with a cell of its own), or whose one
+// selected parameter is a formatting function's with a cell of its own, always starts a row
+// when it gives a value, and every one of its values goes into that row: the row is its
+// reference and a few texts, known before any cell is touched. Its line can be written from
+// those texts (CRowTemplate::WritePlain); the cells are filled only when something else is to
+// go into the row (CPlainRow::CopyInto).
 #pragma once
 
 #include <cstddef>
@@ -17,11 +18,19 @@
 #include "engine/ReferenceText.h"
 
 struct CPlainRow {
-    // A message with more parameters than this takes the usual way.
+    // A message with more parameters than this takes the usual way, and so does a function
+    // that gives more values.
     static constexpr std::size_t kMaxParams = 4;
+    static constexpr std::size_t kMaxValues = 16;
+    static constexpr std::size_t kMaxFields = 1 + kMaxValues;
+    // The plan of a row of a function's values.
+    static constexpr std::uint32_t kUnplanned = ~std::uint32_t{0};
 
     struct CField {
         std::uint32_t nCell;
+        // -1: the cell's own value; else the number of the cell's sub-cell (of several
+        // values).
+        std::int32_t nSub;
         std::uint32_t nLength;
         // A text that a CSV field shows as it is (a number's or the reference's: no double
         // quote, line feed or zero byte in it).
@@ -34,7 +43,7 @@ struct CPlainRow {
     std::uint32_t nPlan = 0;
     std::uint32_t nReference = 0;
     std::uint32_t nFields = 0;
-    CField fields[kMaxParams + 1];
+    CField fields[kMaxFields];
 
     // The reference cell's text: written into fields[0].text (kReferenceTextSize bytes) by
     // format(text), which returns its length.
@@ -42,6 +51,7 @@ struct CPlainRow {
     void SetReference(std::uint32_t nValue, TFormat&& format) {
         nReference = nValue;
         fields[0].nCell = 0;
+        fields[0].nSub = -1;
         fields[0].bVerbatim = true;
         fields[0].nLength = static_cast<std::uint32_t>(format(fields[0].text));
     }
@@ -68,6 +78,14 @@ class CPlainFields {
                TakePlanned(static_cast<std::uint32_t>(nPlan), pPayload, nPayloadLength, row);
     }
 
+    // Whether the parameter's values come from a formatting function that was found and it
+    // has one cell.
+    bool IsSoleCellFunction(std::uint32_t nParam) const { return m_functionCells[nParam] >= 0; }
+    // Puts a function's values (at least one) for that parameter into the row's fields after
+    // its first, when there are at most CPlainRow::kMaxValues and no text is longer than a cell
+    // keeps in itself; else false.
+    bool TakeValues(std::uint32_t nParam, const CValueList& values, CPlainRow& row) const;
+
   private:
     struct CField {
         std::uint32_t nCell = 0;
@@ -84,4 +102,6 @@ class CPlainFields {
                      CPlainRow& row) const;
 
     std::vector<CPlan> m_plans;
+    // For each parameter: its cell when IsSoleCellFunction, else -1.
+    std::vector<std::int32_t> m_functionCells;
 };

@@ -52,9 +52,12 @@ void CRowTemplate::Build(const std::vector<std::string>& columnNames,
     m_template.append(kCopySlack, '\0');
     m_nDirectRoom = m_nTemplateSize + 2 * CCellText::kInlineSize * columnNames.size() + kCopySlack +
                     kCsvFieldTextSlack;
-    m_nPlainRoom = m_nTemplateSize + 2 * CCellText::kInlineSize * (CPlainRow::kMaxParams + 1) +
+    m_nPlainRoom = m_nTemplateSize + 2 * CCellText::kInlineSize * CPlainRow::kMaxFields +
                    kCopySlack + kCsvFieldTextSlack;
     m_plainOrders.clear();
+    for (CFunctionOrder& slot : m_functionOrders) {
+        slot.order.bKnown = false;
+    }
     m_fields.resize(columnNames.size());
     m_nFields = 0;
 
@@ -231,20 +234,34 @@ char* CRowTemplate::WriteFields(const CField* pFields, std::size_t nFields, char
 }
 
 const CRowTemplate::CPlainOrder& CRowTemplate::LearnPlainOrder(const CPlainRow& row) {
+    if (row.nPlan == CPlainRow::kUnplanned) {
+        CFunctionOrder& slot = m_functionOrders[FunctionOrderSlot(row)];
+        slot.nCell = row.fields[1].nCell;
+        slot.nFields = row.nFields;
+        MakePlainOrder(row, slot.order);
+        slot.order.bKnown = true;
+        return slot.order;
+    }
     if (row.nPlan >= m_plainOrders.size()) {
         m_plainOrders.resize(row.nPlan + 1);
     }
     CPlainOrder& order = m_plainOrders[row.nPlan];
-    // The rows of a plan fill the same cells: their fields in column order, those without a
-    // column left out.
+    MakePlainOrder(row, order);
+    order.bKnown = true;
+    return order;
+}
+
+void CRowTemplate::MakePlainOrder(const CPlainRow& row, CPlainOrder& order) const {
+    // The row's fields in column order, those without a column left out (the rows of a plan
+    // fill the same cells).
     order.nFields = 0;
     for (std::uint32_t i = 0; i < row.nFields; ++i) {
-        const std::int32_t nColumn = m_valueColumns[row.fields[i].nCell];
+        const std::int32_t nColumn = GetPlainColumn(row.fields[i]);
         if (nColumn < 0) {
             continue;
         }
         std::uint32_t j = order.nFields++;
-        for (; j > 0 && m_fieldStarts[order.columns[j - 1]] > m_fieldStarts[nColumn]; --j) {
+        for (; j > 0 && order.columns[j - 1] > static_cast<std::uint32_t>(nColumn); --j) {
             order.fields[j] = order.fields[j - 1];
             order.columns[j] = order.columns[j - 1];
         }
@@ -254,8 +271,6 @@ const CRowTemplate::CPlainOrder& CRowTemplate::LearnPlainOrder(const CPlainRow& 
     for (std::uint32_t k = 0; k < order.nFields; ++k) {
         order.opens[k] = m_fieldStarts[order.columns[k]] + 1;
     }
-    order.bKnown = true;
-    return order;
 }
 
 char* CRowTemplate::WritePlain(const CPlainRow& row, char* p) {

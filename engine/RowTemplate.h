@@ -100,17 +100,38 @@ class CRowTemplate {
     struct CPlainOrder {
         bool bKnown = false;
         std::uint32_t nFields = 0;
-        std::uint8_t fields[CPlainRow::kMaxParams + 1] = {};
-        std::uint32_t columns[CPlainRow::kMaxParams + 1] = {};
-        std::uint32_t opens[CPlainRow::kMaxParams + 1] = {};
+        std::uint8_t fields[CPlainRow::kMaxFields] = {};
+        std::uint32_t columns[CPlainRow::kMaxFields] = {};
+        std::uint32_t opens[CPlainRow::kMaxFields] = {};
     };
+    // The rows of a plan fill the same cells, and so do the rows of a function's values with
+    // as many values in the same cell: the order is learnt from the first of them.
     const CPlainOrder& GetPlainOrder(const CPlainRow& row) {
-        if (row.nPlan < m_plainOrders.size() && m_plainOrders[row.nPlan].bKnown) {
+        if (row.nPlan == CPlainRow::kUnplanned) {
+            CFunctionOrder& slot = m_functionOrders[FunctionOrderSlot(row)];
+            if (slot.order.bKnown && slot.nCell == row.fields[1].nCell &&
+                slot.nFields == row.nFields) {
+                return slot.order;
+            }
+        } else if (row.nPlan < m_plainOrders.size() && m_plainOrders[row.nPlan].bKnown) {
             return m_plainOrders[row.nPlan];
         }
         return LearnPlainOrder(row);
     }
     const CPlainOrder& LearnPlainOrder(const CPlainRow& row);
+    static std::size_t FunctionOrderSlot(const CPlainRow& row) {
+        return (row.fields[1].nCell * 31 + row.nFields) % kFunctionOrders;
+    }
+    void MakePlainOrder(const CPlainRow& row, CPlainOrder& order) const;
+    // The column of a plain row's field; -1: none.
+    std::int32_t GetPlainColumn(const CPlainRow::CField& field) const {
+        if (field.nSub < 0) {
+            return m_valueColumns[field.nCell];
+        }
+        const std::uint32_t nSub = static_cast<std::uint32_t>(field.nSub);
+        const std::uint32_t nFirst = m_subStarts[field.nCell];
+        return nSub < m_subStarts[field.nCell + 1] - nFirst ? m_subColumns[nFirst + nSub] : -1;
+    }
     char* WritePlain(const CPlainRow& row, char* p);
 
     // The template, followed by kCopySlack bytes that are not part of it, so that its pieces
@@ -125,6 +146,14 @@ class CRowTemplate {
     // a plain row has, and the slack of the block copies.
     std::size_t m_nPlainRoom = 0;
     std::vector<CPlainOrder> m_plainOrders;
+    // The orders of rows of a function's values met lately, by their cell and size.
+    struct CFunctionOrder {
+        std::uint32_t nCell = 0;
+        std::uint32_t nFields = 0;
+        CPlainOrder order;
+    };
+    static constexpr std::size_t kFunctionOrders = 16;
+    CFunctionOrder m_functionOrders[kFunctionOrders];
     // The offset of each column's opening quote in the template.
     std::vector<std::uint32_t> m_fieldStarts;
     // For each cell: the column of its own value (-1: none), and its sub-cells' columns in

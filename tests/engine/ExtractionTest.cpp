@@ -323,10 +323,10 @@ TEST(Extraction, FunctionValuesAreTheSameOnWorkersAsOnTheLoopsThread) {
 }
 
 TEST(Extraction, RowsOfPlainFieldsAreThoseTheirCellsGive) {
-    // Messages whose parameters are all fields read from their bytes have their lines written
-    // without filling cells, until a later message places a value into their row. Kept as
-    // cells and formatted at the end, on the loop's thread and on workers, the rows are the
-    // same.
+    // Messages whose parameters are all fields read from their bytes, or whose one parameter
+    // is a function's, have their lines written without filling cells, until a later message
+    // places a value into their row. Kept as cells and formatted at the end, on the loop's
+    // thread and on workers, the rows are the same.
     const char* const kNeighbour = "L1__MEAS__NEIGHBOUR_CELL_IND";
     const std::vector<CRecord> records = {
         Message(1, DiagMessage(kServing1, kServing2, Bytes({5, 'a', '"', 'b'}))),
@@ -342,29 +342,40 @@ TEST(Extraction, RowsOfPlainFieldsAreThoseTheirCellsGive) {
         Message(7, GkiFrame(5, kSetup, Bytes({3}))),
         // Too short for the text: the number alone, the usual way.
         Message(8, DiagMessage(kServing1, kServing2, Bytes({4, 'z'}))),
-        Message(9, DiagMessage(kServing1, kServing2, Bytes({2, 'e', 'n', 'd'})))};
+        Message(9, DiagMessage(kServing1, kServing2, Bytes({2, 'e', 'n', 'd'}))),
+        // A text longer than a cell keeps in itself, beside an empty one and a null one.
+        Message(10, GkiFrame(5, kPower, Bytes({1, 2}))),
+        // No value: no row.
+        Message(11, GkiFrame(5, kPower, Bytes({1}))),
+        Message(12, DiagMessage(kServing1, kServing2, Bytes({3, 'a', 'b', 'c'})))};
     auto params = [kNeighbour] {
         return Params(Param(kServing, MSG_KIND_DIAG, "Pci", 0, 1),
                       Param(kServing, MSG_KIND_DIAG, "Name", 1, 3),
                       Param(kNeighbour, MSG_KIND_DIAG, "Gone", 4, 1),
                       Param(kNeighbour, MSG_KIND_DIAG, "Late", 0, 1),
                       Param("RRC_CONNECTION_SETUP", MSG_KIND_GKI, "Wide", -1, -1, "ThreeOnNine",
+                            "TestFormatters"),
+                      Param("L1_POWER_CONTROL_IND", MSG_KIND_GKI, "Odd", -1, -1, "AppendsOddTexts",
                             "TestFormatters"));
     };
     enum Way { LINES_ON_LOOP_THREAD, CELLS_ON_LOOP_THREAD, LINES_ON_WORKERS };
     const char* const kWayNames[] = {"lines on the loop's thread", "cells on the loop's thread",
                                      "lines on workers"};
+    const std::string strLong = "a value longer than the thirty-two bytes of a short text";
+    // The function's three values widen the list after Wide's three: the columns take turns.
     const std::vector<std::string> expected = {
-        R"("Message Index","Pci","Name","Gone","Late","Wide1","Wide2","Wide3")",
-        R"("","","","","","","","")",
-        R"("1","5","a""b","","7","","","")",
-        R"("3","6","x","","","","","")",
-        R"("4","","","0","8","","","")",
-        R"("5","","","","","9","b","c")",
-        R"("6","1","qrs","","","","","")",
-        R"("7","","","","","3","","")",
-        R"("8","4","","","","","","")",
-        R"("9","2","end","","","","","")"};
+        R"("Message Index","Pci","Name","Gone","Late","Wide1","Odd1","Wide2","Odd2","Wide3","Odd3")",
+        R"("","","","","","","","","","","")",
+        R"("1","5","a""b","","7","","","","","","")",
+        R"("3","6","x","","","","","","","","")",
+        R"("4","","","0","8","","","","","","")",
+        R"("5","","","","","9","","b","","c","")",
+        R"("6","1","qrs","","","","","","","","")",
+        R"("7","","","","","3","","","","","")",
+        R"("8","4","","","","","","","","","")",
+        R"("9","2","end","","","","","","","","")",
+        R"("10","","","","","",")" + strLong + R"(","","","","")",
+        R"("12","3","abc","","","","","","","","")"};
     CLargerBudget budget;
     for (Way nWay : {LINES_ON_LOOP_THREAD, CELLS_ON_LOOP_THREAD, LINES_ON_WORKERS}) {
         CEngineApp app;
