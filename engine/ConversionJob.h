@@ -47,6 +47,8 @@
 #include "platform/ManualResetEvent.h"
 #include "platform/TextOutputFile.h"
 
+class CRangePlacer;
+
 class CConversionJob {
   public:
     explicit CConversionJob(CViewer* pViewer);
@@ -325,9 +327,14 @@ class CConversionJob {
     bool CallRangeFunctions(CRangeItem& item, bool& bStopped);
     // Extracts the part's converted messages in order, handing their values to take (as
     // ExtractMessageValues does); an error is kept in the part's result.
-    // takePlain(located) may take a message as a plain row instead (true when it did).
+    // takePlain(nMessage, functions) may take a message instead (true when it did).
     template <typename TTake, typename TTakePlain>
     void ExtractRange(CRangeItem& item, TTake&& take, TTakePlain&& takePlain);
+    // Takes a located message of a part as a plain row into the placer when it makes one
+    // (and a function's values that do not fit one the usual way); false, with nothing done,
+    // for any other message.
+    bool TakePlainRangeRow(CRangeItem& item, std::size_t nMessage, CRangePlacer& placer,
+                           CFunctionValues& functions);
     // Extracts the part's converted messages again, as events for the join to place (on the
     // thread that calls it).
     void ExtractRangeEvents(CRangeItem& item);

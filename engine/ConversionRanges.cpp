@@ -110,22 +110,53 @@ void CConversionJob::ConvertRange(CRangeItem& item) {
                   std::string_view referenceText, const CValueList& values) {
             placer.Take(nParam, bStartsRow, nReference, referenceText, values);
         },
-        [this, &placer](const CRangeItem::CLocated& located) {
-            CPlainRow& row = placer.GetNextPlainRow();
-            if (!m_work.m_plainFields.Take(*located.pCandidates, located.pPayload,
-                                           located.nPayloadLength, row)) {
-                return false;
-            }
-            row.SetReference(located.nReference, [this, &located](char* pText) {
-                return FormatReferenceText(located.nReference, pText);
-            });
-            placer.TakePlainRow();
-            return true;
+        [this, &placer, &item](std::size_t nMessage, CFunctionValues& functions) {
+            return TakePlainRangeRow(item, nMessage, placer, functions);
         });
     placer.End();
     if (result.bPlaceWhole) {
         ExtractRangeEvents(item);
     }
+}
+
+bool CConversionJob::TakePlainRangeRow(CRangeItem& item, std::size_t nMessage, CRangePlacer& placer,
+                                       CFunctionValues& functions) {
+    const CRangeItem::CLocated& located = item.located[nMessage];
+    CValueList& values = item.values;
+    const CParamCandidates& candidates = *located.pCandidates;
+    CPlainRow& row = placer.GetNextPlainRow();
+    auto formatReference = [this, &located](char* pText) {
+        return FormatReferenceText(located.nReference, pText);
+    };
+    if (m_work.m_plainFields.Take(candidates, located.pPayload, located.nPayloadLength, row)) {
+        row.SetReference(located.nReference, formatReference);
+        placer.TakePlainRow();
+        return true;
+    }
+    if (candidates.size() != 1 || !m_work.m_plainFields.IsSoleCellFunction(candidates[0]) ||
+        located.nPayloadLength < 0) {
+        return false;
+    }
+    // The function's values, from the part's turn.
+    const std::uint32_t nParam = candidates[0];
+    values.Clear();
+    ReadParamValues(located.pPayload, located.nPayloadLength, static_cast<int>(nParam), values,
+                    &functions);
+    if (values.IsEmpty()) {
+        return true;
+    }
+    // Values that would widen the column list, or that a plain row cannot hold, are placed
+    // the usual way.
+    if (!placer.HoldsValues(nParam, values.GetCount()) ||
+        !m_work.m_plainFields.TakeValues(nParam, values, row)) {
+        char text[kReferenceTextSize];
+        placer.Take(nParam, true, located.nReference, std::string_view(text, formatReference(text)),
+                    values);
+        return true;
+    }
+    row.SetReference(located.nReference, formatReference);
+    placer.TakePlainRow();
+    return true;
 }
 
 template <typename TTake, typename TTakePlain>
@@ -135,7 +166,7 @@ void CConversionJob::ExtractRange(CRangeItem& item, TTake&& take, TTakePlain&& t
         CFunctionValues functions(item.batch);
         for (std::size_t i = 0; i < item.nConverted; ++i) {
             const CRangeItem::CLocated& located = item.located[i];
-            if (takePlain(located)) {
+            if (takePlain(i, functions)) {
                 continue;
             }
             const CMessageParams params = {located.pCandidates, located.pPayload,
@@ -162,7 +193,7 @@ void CConversionJob::ExtractRangeEvents(CRangeItem& item) {
                   std::string_view referenceText, const CValueList& values) {
             result.events.Add(nParam, bStartsRow, nReference, referenceText, values);
         },
-        [](const CRangeItem::CLocated&) { return false; });
+        [](std::size_t, CFunctionValues&) { return false; });
 }
 
 void CConversionJob::TakeRange(CRangeItem& item) {

@@ -80,8 +80,7 @@ void CRangePlacer::Take(std::uint32_t nParam, bool bStartsRow, std::uint32_t nRe
     if (values.GetCount() == 1) {
         FreeCell(nParam).m_strValue.SetFrom(values, 0);
     } else {
-        const std::vector<std::uint32_t>& cells = m_layout.GetParamCells(nParam);
-        if (cells.size() != 1 || !m_rowTemplate.HoldsValues(cells.front(), values.GetCount())) {
+        if (!HoldsValues(nParam, values.GetCount())) {
             result.bPlaceWhole = true;
             return;
         }

@@ -66,6 +66,13 @@ class CRangePlacer {
     // row, as the message's values would.
     CPlainRow& GetNextPlainRow() { return m_plainRows[m_nLastPlainRow ^ 1]; }
     void TakePlainRow();
+    // Whether nValues values of the parameter can be placed in the part: one always, several
+    // when its one cell's numbered columns hold them.
+    bool HoldsValues(std::uint32_t nParam, std::size_t nValues) const {
+        const std::vector<std::uint32_t>& cells = m_layout.GetParamCells(nParam);
+        return nValues == 1 ||
+               (cells.size() == 1 && m_rowTemplate.HoldsValues(cells.front(), nValues));
+    }
     // Every value of the part is taken: a plain last row gets its cells.
     void End() { EndPlainRow(); }
 
