@@ -64,27 +64,27 @@ std::size_t WriteDecimal(std::uint64_t nValue, unsigned nMinDigits, char* pOut) 
     return n;
 }
 
-// Writes a number below 1000 as three digits.
-inline char* PutThreeDigits(std::uint32_t nValue, char* p) {
-    std::uint32_t nHundreds = nValue / 100;
-    *p++ = static_cast<char>('0' + nHundreds);
-    std::memcpy(p, kDigitPairs + 2 * (nValue - 100 * nHundreds), 2);
-    return p + 2;
-}
+// "ddd." for every number below 1000: three digits and a point, stored in one go.
+constexpr std::array<std::array<char, 4>, 1000> kThreeDigitsAndPoint = [] {
+    std::array<std::array<char, 4>, 1000> texts{};
+    for (std::size_t n = 0; n < texts.size(); ++n) {
+        texts[n] = {static_cast<char>('0' + n / 100), static_cast<char>('0' + n / 10 % 10),
+                    static_cast<char>('0' + n % 10), '.'};
+    }
+    return texts;
+}();
 
 // minutes:seconds.milliseconds.microseconds[.tenths] from a time in tenths of a microsecond
 // (bTenths) or in microseconds.
 // Inlined where it is used, so that each clock format gets its own, with bTenths known.
 [[gnu::always_inline]] inline std::size_t WriteClockText(std::uint64_t nTime, bool bTenths,
                                                          char* pOut) {
-    const std::uint64_t nMicroseconds = bTenths ? nTime / 10 : nTime;
-    const std::uint64_t nMinutes = nMicroseconds / 60000000;
-    // What is left of the minute fits 32 bits.
-    std::uint32_t nRest = static_cast<std::uint32_t>(nMicroseconds - nMinutes * 60000000);
-    const std::uint32_t nSeconds = nRest / 1000000;
-    nRest -= nSeconds * 1000000;
-    const std::uint32_t nMilliseconds = nRest / 1000;
-    const std::uint32_t nMicros = nRest - nMilliseconds * 1000;
+    const std::uint64_t nPerSecond = bTenths ? 10000000 : 1000000;
+    const std::uint64_t nSeconds = nTime / nPerSecond;
+    // What is left of the second fits 32 bits.
+    const std::uint32_t nFraction = static_cast<std::uint32_t>(nTime - nSeconds * nPerSecond);
+    const std::uint64_t nMinutes = nSeconds / 60;
+    const std::uint32_t nSecond = static_cast<std::uint32_t>(nSeconds - nMinutes * 60);
 
     char* p = pOut;
     if (nMinutes < 100) {
@@ -94,15 +94,22 @@ inline char* PutThreeDigits(std::uint32_t nValue, char* p) {
         p += WriteDecimal(nMinutes, 2, p);
     }
     *p++ = ':';
-    std::memcpy(p, kDigitPairs + 2 * nSeconds, 2);
-    p += 2;
-    *p++ = '.';
-    p = PutThreeDigits(nMilliseconds, p);
-    *p++ = '.';
-    p = PutThreeDigits(nMicros, p);
+    std::memcpy(p, kDigitPairs + 2 * nSecond, 2);
+    p[2] = '.';
+    p += 3;
+    // The milliseconds and the microseconds, each with the point after it (without tenths the
+    // last point lies past the text).
+    const std::uint32_t nPerMillisecond = bTenths ? 10000 : 1000;
+    const std::uint32_t nMilliseconds = nFraction / nPerMillisecond;
+    const std::uint32_t nRest = nFraction - nMilliseconds * nPerMillisecond;
+    const std::uint32_t nMicroseconds = bTenths ? nRest / 10 : nRest;
+    std::memcpy(p, kThreeDigitsAndPoint[nMilliseconds].data(), 4);
+    std::memcpy(p + 4, kThreeDigitsAndPoint[nMicroseconds].data(), 4);
     if (bTenths) {
-        *p++ = '.';
-        *p++ = static_cast<char>('0' + nTime % 10);
+        p[8] = static_cast<char>('0' + (nRest - nMicroseconds * 10));
+        p += 9;
+    } else {
+        p += 7;
     }
     return static_cast<std::size_t>(p - pOut);
 }
