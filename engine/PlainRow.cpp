@@ -59,6 +59,7 @@ void CPlainFields::Build(const CExportParamList& params, const CExportRowLayout&
             field.nCell = cells.front();
             field.nSize = static_cast<std::uint32_t>(param.m_nSize);
             field.nOffset = param.m_nOffset;
+            field.bNumber = field.nSize == 1 || field.nSize == 2 || field.nSize == 4;
             plan.nEnd = std::max(plan.nEnd, field.nOffset + field.nSize);
         }
         candidates.SetPlainRowPlan(static_cast<std::int32_t>(m_plans.size()));
@@ -79,7 +80,7 @@ bool CPlainFields::TakePlanned(std::uint32_t nPlan, const std::uint8_t* pPayload
         CPlainRow::CField& field = row.fields[i + 1];
         field.nCell = planned.nCell;
         field.nSub = -1;
-        field.bVerbatim = planned.nSize == 1 || planned.nSize == 2 || planned.nSize == 4;
+        field.bVerbatim = planned.bNumber;
         const std::uint8_t* const pField = pPayload + planned.nOffset;
         switch (planned.nSize) {
             case 1:

@@ -91,6 +91,8 @@ class CPlainFields {
         std::uint32_t nCell = 0;
         std::uint32_t nSize = 0;
         std::int64_t nOffset = 0;
+        // A number of 1, 2 or 4 bytes (else a text).
+        bool bNumber = false;
     };
     struct CPlan {
         std::uint32_t nFields = 0;

@@ -192,13 +192,11 @@ void CTextRows::Widen(const std::vector<std::string>& columnNames, const CExport
     StartBlock();
 }
 
-void CTextRows::FollowColumns(const std::vector<std::string>& columnNames,
-                              const CExportRowLayout& layout, std::uint64_t nColumnsVersion) {
-    if (nColumnsVersion != m_nColumnsVersion) {
-        m_nColumnsVersion = nColumnsVersion;
-        if (columnNames != m_columnNames) {
-            Widen(columnNames, layout);
-        }
+void CTextRows::FollowNewColumns(const std::vector<std::string>& columnNames,
+                                 const CExportRowLayout& layout, std::uint64_t nColumnsVersion) {
+    m_nColumnsVersion = nColumnsVersion;
+    if (columnNames != m_columnNames) {
+        Widen(columnNames, layout);
     }
 }
 

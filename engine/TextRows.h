@@ -88,7 +88,13 @@ class CTextRows {
   private:
     // Takes a change of the column list into account.
     void FollowColumns(const std::vector<std::string>& columnNames, const CExportRowLayout& layout,
-                       std::uint64_t nColumnsVersion);
+                       std::uint64_t nColumnsVersion) {
+        if (nColumnsVersion != m_nColumnsVersion) {
+            FollowNewColumns(columnNames, layout, nColumnsVersion);
+        }
+    }
+    void FollowNewColumns(const std::vector<std::string>& columnNames,
+                          const CExportRowLayout& layout, std::uint64_t nColumnsVersion);
     // The list has become columnNames: rewrite, move to the spool, or start a new block.
     void Widen(const std::vector<std::string>& columnNames, const CExportRowLayout& layout);
     void RewriteWritten(const CColumnMap& map, std::size_t nOldColumns,

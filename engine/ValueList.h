@@ -26,13 +26,16 @@ class CValueList {
     }
     // Appends a text value (copied).
     void Append(std::string_view value) {
-        if (m_texts.size() - m_nTextBytes < value.size()) {
-            GrowTexts(value.size());
+        // The list's members are read and written before the text's bytes are, which could
+        // otherwise be taken for writes into them.
+        const std::size_t n = value.size();
+        if (m_texts.size() - m_nTextBytes < n) {
+            GrowTexts(n);
         }
         char* const p = m_texts.data() + m_nTextBytes;
-        CopyText(p, value.data(), value.size());
-        m_nTextBytes += value.size();
-        AppendText(p, value.size(), true);
+        m_nTextBytes += n;
+        AppendText(p, n, true);
+        CopyText(p, value.data(), n);
     }
     // Appends a text value that stays where it is, unchanged, for as long as the list's values
     // are read (a field of the message, values kept for a part): not copied.
