@@ -328,6 +328,11 @@ TEST(Extraction, RowsOfPlainFieldsAreThoseTheirCellsGive) {
     // places a value into their row. Kept as cells and formatted at the end, on the loop's
     // thread and on workers, the rows are the same.
     const char* const kNeighbour = "L1__MEAS__NEIGHBOUR_CELL_IND";
+    constexpr std::uint16_t kBsr1 = 0x0202, kBsr2 = 0x0010;  // MAC__UL__BSR_REPORT
+    CBytes pcis = {17};
+    for (std::uint8_t n = 0; n < 17; ++n) {
+        pcis.insert(pcis.end(), {static_cast<std::uint8_t>(100 + n), 0});
+    }
     const std::vector<CRecord> records = {
         Message(1, DiagMessage(kServing1, kServing2, Bytes({5, 'a', '"', 'b'}))),
         // Its first field lies beyond the payload: no row of its own, and the second field
@@ -347,7 +352,10 @@ TEST(Extraction, RowsOfPlainFieldsAreThoseTheirCellsGive) {
         Message(10, GkiFrame(5, kPower, Bytes({1, 2}))),
         // No value: no row.
         Message(11, GkiFrame(5, kPower, Bytes({1}))),
-        Message(12, DiagMessage(kServing1, kServing2, Bytes({3, 'a', 'b', 'c'})))};
+        Message(12, DiagMessage(kServing1, kServing2, Bytes({3, 'a', 'b', 'c'}))),
+        // More values than a plain row holds (seventeen), then two.
+        Message(13, DiagMessage(kBsr1, kBsr2, pcis)),
+        Message(14, DiagMessage(kBsr1, kBsr2, Bytes({2, 7, 0, 8, 0})))};
     auto params = [kNeighbour] {
         return Params(Param(kServing, MSG_KIND_DIAG, "Pci", 0, 1),
                       Param(kServing, MSG_KIND_DIAG, "Name", 1, 3),
@@ -356,28 +364,50 @@ TEST(Extraction, RowsOfPlainFieldsAreThoseTheirCellsGive) {
                       Param("RRC_CONNECTION_SETUP", MSG_KIND_GKI, "Wide", -1, -1, "ThreeOnNine",
                             "TestFormatters"),
                       Param("L1_POWER_CONTROL_IND", MSG_KIND_GKI, "Odd", -1, -1, "AppendsOddTexts",
-                            "TestFormatters"));
+                            "TestFormatters"),
+                      Param("MAC__UL__BSR_REPORT", MSG_KIND_DIAG, "Pcis", -1, -1, "NeighbourPcis",
+                            "SampleFormatters"));
     };
-    enum Way { LINES_ON_LOOP_THREAD, CELLS_ON_LOOP_THREAD, LINES_ON_WORKERS };
-    const char* const kWayNames[] = {"lines on the loop's thread", "cells on the loop's thread",
-                                     "lines on workers"};
+    enum Way { LINES_ON_LOOP_THREAD, LINES_SPOOLED, CELLS_ON_LOOP_THREAD, LINES_ON_WORKERS };
+    const char* const kWayNames[] = {"lines on the loop's thread", "lines spooled",
+                                     "cells on the loop's thread", "lines on workers"};
     const std::string strLong = "a value longer than the thirty-two bytes of a short text";
     // The function's three values widen the list after Wide's three: the columns take turns.
+    // Each line: these fields, then the seventeen of Pcis (empty unless given).
+    auto line = [](std::vector<std::string> fields, std::vector<std::string> pcisFields = {}) {
+        pcisFields.resize(17);
+        fields.insert(fields.end(), pcisFields.begin(), pcisFields.end());
+        std::string strLine;
+        for (const std::string& strField : fields) {
+            strLine += (strLine.empty() ? "\"" : ",\"") + strField + "\"";
+        }
+        return strLine;
+    };
+    std::vector<std::string> pcisNames;
+    std::vector<std::string> pcisValues;
+    for (int n = 1; n <= 17; ++n) {
+        pcisNames.push_back("Pcis" + std::to_string(n));
+        pcisValues.push_back(std::to_string(99 + n));
+    }
     const std::vector<std::string> expected = {
-        R"("Message Index","Pci","Name","Gone","Late","Wide1","Odd1","Wide2","Odd2","Wide3","Odd3")",
-        R"("","","","","","","","","","","")",
-        R"("1","5","a""b","","7","","","","","","")",
-        R"("3","6","x","","","","","","","","")",
-        R"("4","","","0","8","","","","","","")",
-        R"("5","","","","","9","","b","","c","")",
-        R"("6","1","qrs","","","","","","","","")",
-        R"("7","","","","","3","","","","","")",
-        R"("8","4","","","","","","","","","")",
-        R"("9","2","end","","","","","","","","")",
-        R"("10","","","","","",")" + strLong + R"(","","","","")",
-        R"("12","3","abc","","","","","","","","")"};
+        line({"Message Index", "Pci", "Name", "Gone", "Late", "Wide1", "Odd1", "Wide2", "Odd2",
+              "Wide3", "Odd3"},
+             pcisNames),
+        line({"", "", "", "", "", "", "", "", "", "", ""}),
+        line({"1", "5", "a\"\"b", "", "7", "", "", "", "", "", ""}),
+        line({"3", "6", "x", "", "", "", "", "", "", "", ""}),
+        line({"4", "", "", "0", "8", "", "", "", "", "", ""}),
+        line({"5", "", "", "", "", "9", "", "b", "", "c", ""}),
+        line({"6", "1", "qrs", "", "", "", "", "", "", "", ""}),
+        line({"7", "", "", "", "", "3", "", "", "", "", ""}),
+        line({"8", "4", "", "", "", "", "", "", "", "", ""}),
+        line({"9", "2", "end", "", "", "", "", "", "", "", ""}),
+        line({"10", "", "", "", "", "", strLong, "", "", "", ""}),
+        line({"12", "3", "abc", "", "", "", "", "", "", "", ""}),
+        line({"13", "", "", "", "", "", "", "", "", "", ""}, pcisValues),
+        line({"14", "", "", "", "", "", "", "", "", "", ""}, {"7", "8"})};
     CLargerBudget budget;
-    for (Way nWay : {LINES_ON_LOOP_THREAD, CELLS_ON_LOOP_THREAD, LINES_ON_WORKERS}) {
+    for (Way nWay : {LINES_ON_LOOP_THREAD, LINES_SPOOLED, CELLS_ON_LOOP_THREAD, LINES_ON_WORKERS}) {
         CEngineApp app;
         std::filesystem::copy_file(OSTRELL_TEST_FORMATTERS, app.File("DB/TestFormatters.dll"));
         WriteLog(app.File("test.qlg"), records);
@@ -385,6 +415,9 @@ TEST(Extraction, RowsOfPlainFieldsAreThoseTheirCellsGive) {
         job.SetPlacementThreadFromBytes(nWay == LINES_ON_WORKERS ? 0 : ~std::uint64_t{0});
         if (nWay == CELLS_ON_LOOP_THREAD) {
             CConversionJobTestAccess::KeepRowsEncoded(job);
+        }
+        if (nWay == LINES_SPOOLED) {
+            CConversionJobTestAccess::SpoolLines(job);
         }
         job.m_selectedParams = params();
         job.SetOutputPath(app.File("out.csv"));
