@@ -298,20 +298,25 @@ char* CRowTemplate::WritePlain(const CPlainRow& row, char* p) {
     return p + (m_nTemplateSize - nCopied);
 }
 
-void CRowTemplate::AppendRow(const CExportRow& row, std::string& strText) {
+namespace {
+
+// Appends the line that write(reserve) writes into the room reserve(nBytes) gives.
+template <typename TWrite>
+void AppendLine(std::string& strText, TWrite&& write) {
     const std::size_t nOld = strText.size();
-    const std::size_t nLength = WriteLine(row, [&strText, nOld](std::size_t nBytes) {
+    const std::size_t nLength = write([&strText, nOld](std::size_t nBytes) {
         strText.resize(nOld + nBytes);
         return strText.data() + nOld;
     });
     strText.resize(nOld + nLength);
 }
 
+}  // namespace
+
+void CRowTemplate::AppendRow(const CExportRow& row, std::string& strText) {
+    AppendLine(strText, [&](auto&& reserve) { return WriteLine(row, reserve); });
+}
+
 void CRowTemplate::AppendRow(const CPlainRow& row, std::string& strText) {
-    const std::size_t nOld = strText.size();
-    const std::size_t nLength = WritePlainLine(row, [&strText, nOld](std::size_t nBytes) {
-        strText.resize(nOld + nBytes);
-        return strText.data() + nOld;
-    });
-    strText.resize(nOld + nLength);
+    AppendLine(strText, [&](auto&& reserve) { return WritePlainLine(row, reserve); });
 }
