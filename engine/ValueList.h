@@ -81,14 +81,16 @@ class CValueList {
     void GrowTexts(std::size_t n);
 
     CEntry& NextEntry() {
-        if (m_nCount == m_entries.size()) {
+        if (m_nCount == m_nEntries) {
             m_entries.emplace_back();
+            m_nEntries = m_entries.size();
         }
         return m_entries[m_nCount++];
     }
 
     OstrellValueList m_formatterList;
     std::vector<CEntry> m_entries;
+    std::size_t m_nEntries = 0;  // m_entries.size(), kept at hand
     std::size_t m_nCount = 0;
     // The texts, one after the other: the first m_nTextBytes bytes.
     std::vector<char> m_texts;
