@@ -194,15 +194,6 @@ void CConversionJob::EndPlainRow() {
     }
 }
 
-MessageKind CConversionJob::LocateMessage(const CLogMessage& message, CMessageParams& located) {
-    const MessageKind nKind = ClassifyMessage(message);
-    if (nKind == MSG_KIND_UNKNOWN || !PassesLimits(message, nKind) ||
-        !LocateParams(message, nKind, located)) {
-        return MSG_KIND_UNKNOWN;
-    }
-    return nKind;
-}
-
 void CConversionJob::ExtractMessage(const CLogMessage& message, MessageKind nKind,
                                     CPlacementEvents& events) {
     CMessageParams located;

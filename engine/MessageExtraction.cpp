@@ -104,6 +104,17 @@ bool CConversionJob::LocateParams(const CLogMessage& message, MessageKind nKind,
     return located.pCandidates != nullptr;
 }
 
+// Once per message: its classification and look-up are taken in here, with no calls between.
+[[gnu::flatten]] MessageKind CConversionJob::LocateMessage(const CLogMessage& message,
+                                                           CMessageParams& located) {
+    const MessageKind nKind = ClassifyMessage(message);
+    if (nKind == MSG_KIND_UNKNOWN || !PassesLimits(message, nKind) ||
+        !LocateParams(message, nKind, located)) {
+        return MSG_KIND_UNKNOWN;
+    }
+    return nKind;
+}
+
 void CConversionJob::ReadParamValues(const std::uint8_t* pPayload, std::int64_t nLength, int nParam,
                                      CValueList& values, CFunctionValues* pFunctions) {
     const CExportParam& param = *m_selectedParams[static_cast<std::size_t>(nParam)];
