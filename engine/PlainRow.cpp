@@ -67,44 +67,6 @@ void CPlainFields::Build(const CExportParamList& params, const CExportRowLayout&
     });
 }
 
-bool CPlainFields::TakePlanned(std::uint32_t nPlan, const std::uint8_t* pPayload,
-                               std::int64_t nPayloadLength, CPlainRow& row) const {
-    const CPlan& plan = m_plans[nPlan];
-    // Outside the payload a field gives no value.
-    if (nPayloadLength < plan.nEnd) {
-        return false;
-    }
-    const std::uint32_t nFields = plan.nFields;
-    for (std::uint32_t i = 0; i < nFields; ++i) {
-        const CField& planned = plan.fields[i];
-        CPlainRow::CField& field = row.fields[i + 1];
-        field.nCell = planned.nCell;
-        field.nSub = -1;
-        field.bVerbatim = planned.bNumber;
-        const std::uint8_t* const pField = pPayload + planned.nOffset;
-        switch (planned.nSize) {
-            case 1:
-                field.nLength = static_cast<std::uint32_t>(FormatDecimal(pField[0], field.text));
-                break;
-            case 2:
-                field.nLength =
-                    static_cast<std::uint32_t>(FormatDecimal(LoadLe16(pField), field.text));
-                break;
-            case 4:
-                field.nLength =
-                    static_cast<std::uint32_t>(FormatDecimal(LoadLe32(pField), field.text));
-                break;
-            default:
-                CopyShort(field.text, reinterpret_cast<const char*>(pField), planned.nSize);
-                field.nLength = planned.nSize;
-                break;
-        }
-    }
-    row.nPlan = nPlan;
-    row.nFields = nFields + 1;
-    return true;
-}
-
 bool CPlainFields::TakeValues(std::uint32_t nParam, const CValueList& values,
                               CPlainRow& row) const {
     const std::size_t nValues = values.GetCount();

@@ -16,6 +16,8 @@
 #include "engine/ExportRow.h"
 #include "engine/ParamIndex.h"
 #include "engine/ReferenceText.h"
+#include "engine/ShortCopy.h"
+#include "platform/LittleEndian.h"
 
 struct CPlainRow {
     // A message with more parameters than this takes the usual way, and so does a function
@@ -100,10 +102,48 @@ class CPlainFields {
         // The payload holds every field when it is at least this long.
         std::int64_t nEnd = 0;
     };
-    bool TakePlanned(std::uint32_t nPlan, const std::uint8_t* pPayload, std::int64_t nPayloadLength,
-                     CPlainRow& row) const;
+    [[gnu::always_inline]] bool TakePlanned(std::uint32_t nPlan, const std::uint8_t* pPayload,
+                                            std::int64_t nPayloadLength, CPlainRow& row) const;
 
     std::vector<CPlan> m_plans;
     // For each parameter: its cell when IsSoleCellFunction, else -1.
     std::vector<std::int32_t> m_functionCells;
 };
+
+inline bool CPlainFields::TakePlanned(std::uint32_t nPlan, const std::uint8_t* pPayload,
+                                      std::int64_t nPayloadLength, CPlainRow& row) const {
+    const CPlan& plan = m_plans[nPlan];
+    // Outside the payload a field gives no value.
+    if (nPayloadLength < plan.nEnd) {
+        return false;
+    }
+    const std::uint32_t nFields = plan.nFields;
+    for (std::uint32_t i = 0; i < nFields; ++i) {
+        const CField& planned = plan.fields[i];
+        CPlainRow::CField& field = row.fields[i + 1];
+        field.nCell = planned.nCell;
+        field.nSub = -1;
+        field.bVerbatim = planned.bNumber;
+        const std::uint8_t* const pField = pPayload + planned.nOffset;
+        switch (planned.nSize) {
+            case 1:
+                field.nLength = static_cast<std::uint32_t>(FormatDecimal(pField[0], field.text));
+                break;
+            case 2:
+                field.nLength =
+                    static_cast<std::uint32_t>(FormatDecimal(LoadLe16(pField), field.text));
+                break;
+            case 4:
+                field.nLength =
+                    static_cast<std::uint32_t>(FormatDecimal(LoadLe32(pField), field.text));
+                break;
+            default:
+                CopyShort(field.text, reinterpret_cast<const char*>(pField), planned.nSize);
+                field.nLength = planned.nSize;
+                break;
+        }
+    }
+    row.nPlan = nPlan;
+    row.nFields = nFields + 1;
+    return true;
+}

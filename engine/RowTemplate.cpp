@@ -90,19 +90,6 @@ void CRowTemplate::Build(const std::vector<std::string>& columnNames,
     m_subStarts[nCells] = static_cast<std::uint32_t>(m_subColumns.size());
 }
 
-namespace {
-
-// Copies n bytes (at least one) in blocks of 16: reads and writes up to 15 bytes past them.
-inline void CopyInBlocks(char* pTo, const char* pFrom, std::size_t n) {
-    std::size_t i = 0;
-    do {
-        std::memcpy(pTo + i, pFrom + i, 16);
-        i += 16;
-    } while (i < n);
-}
-
-}  // namespace
-
 template <typename TPut>
 [[gnu::always_inline]] inline bool CRowTemplate::ForEachField(const CExportRow& row,
                                                               TPut&& put) const {
@@ -271,31 +258,6 @@ void CRowTemplate::MakePlainOrder(const CPlainRow& row, CPlainOrder& order) cons
     for (std::uint32_t k = 0; k < order.nFields; ++k) {
         order.opens[k] = m_fieldStarts[order.columns[k]] + 1;
     }
-}
-
-char* CRowTemplate::WritePlain(const CPlainRow& row, char* p) {
-    const CPlainOrder& order = GetPlainOrder(row);
-    const char* const pTemplate = m_template.data();
-    std::size_t nCopied = 0;
-    for (std::uint32_t k = 0; k < order.nFields; ++k) {
-        const CPlainRow::CField& field = row.fields[order.fields[k]];
-        // The template up to the field's opening quote included, then the text.
-        const std::size_t nOpen = order.opens[k];
-        CopyInBlocks(p, pTemplate + nCopied, nOpen - nCopied);
-        p += nOpen - nCopied;
-        nCopied = nOpen;
-        if (field.bVerbatim) {
-            std::memcpy(p, field.text, 16);
-            if (field.nLength > 16) {
-                std::memcpy(p + 16, field.text + 16, 16);
-            }
-            p += field.nLength;
-        } else {
-            p = PutCsvFieldTextInBlocks(p, field.text, field.nLength, sizeof field.text);
-        }
-    }
-    CopyInBlocks(p, pTemplate + nCopied, m_nTemplateSize - nCopied);
-    return p + (m_nTemplateSize - nCopied);
 }
 
 namespace {

@@ -15,12 +15,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/ByteBuffer.h"
+#include "engine/CsvFieldText.h"
 #include "engine/ExportRow.h"
 #include "engine/PlainRow.h"
+#include "engine/ShortCopy.h"
 
 class CRowTemplate {
   public:
@@ -132,7 +135,7 @@ class CRowTemplate {
         const std::uint32_t nFirst = m_subStarts[field.nCell];
         return nSub < m_subStarts[field.nCell + 1] - nFirst ? m_subColumns[nFirst + nSub] : -1;
     }
-    char* WritePlain(const CPlainRow& row, char* p);
+    [[gnu::always_inline]] char* WritePlain(const CPlainRow& row, char* p);
 
     // The template, followed by kCopySlack bytes that are not part of it, so that its pieces
     // can be copied in blocks of that size.
@@ -167,3 +170,28 @@ class CRowTemplate {
     std::vector<CField> m_fields;
     std::size_t m_nFields = 0;
 };
+
+inline char* CRowTemplate::WritePlain(const CPlainRow& row, char* p) {
+    const CPlainOrder& order = GetPlainOrder(row);
+    const char* const pTemplate = m_template.data();
+    std::size_t nCopied = 0;
+    for (std::uint32_t k = 0; k < order.nFields; ++k) {
+        const CPlainRow::CField& field = row.fields[order.fields[k]];
+        // The template up to the field's opening quote included, then the text.
+        const std::size_t nOpen = order.opens[k];
+        CopyInBlocks(p, pTemplate + nCopied, nOpen - nCopied);
+        p += nOpen - nCopied;
+        nCopied = nOpen;
+        if (field.bVerbatim) {
+            std::memcpy(p, field.text, 16);
+            if (field.nLength > 16) {
+                std::memcpy(p + 16, field.text + 16, 16);
+            }
+            p += field.nLength;
+        } else {
+            p = PutCsvFieldTextInBlocks(p, field.text, field.nLength, sizeof field.text);
+        }
+    }
+    CopyInBlocks(p, pTemplate + nCopied, m_nTemplateSize - nCopied);
+    return p + (m_nTemplateSize - nCopied);
+}

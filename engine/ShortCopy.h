@@ -32,3 +32,12 @@ inline void CopyText(char* pTo, const char* pFrom, std::size_t n) {
         std::memcpy(pTo, pFrom, n);
     }
 }
+
+// Copies n bytes (at least one) in blocks of 16: reads and writes up to 15 bytes past them.
+inline void CopyInBlocks(char* pTo, const char* pFrom, std::size_t n) {
+    std::size_t i = 0;
+    do {
+        std::memcpy(pTo + i, pFrom + i, 16);
+        i += 16;
+    } while (i < n);
+}
