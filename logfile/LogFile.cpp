@@ -21,20 +21,6 @@ constexpr std::size_t kReadBufferSize = 1 << 20;
 // the block before it is put, so that records are read where they landed.
 constexpr std::size_t kReadAheadRoom = 64 << 10;
 
-// The size of the record whose header lies at pHeader, when the nHave bytes from there hold it
-// whole and ReadMessage would take it (data of at most 16 MiB); 0 otherwise.
-std::size_t WholeRecordSize(const std::uint8_t* pHeader, std::size_t nHave) {
-    if (nHave < kLogRecordHeaderSize) {
-        return 0;
-    }
-    const auto nDataLength = static_cast<std::int32_t>(LoadLe32(pHeader + 12));
-    const std::size_t nData = nDataLength > 0 ? static_cast<std::size_t>(nDataLength) : 0;
-    if (nDataLength > kLogMaxDataLength || nData > nHave - kLogRecordHeaderSize) {
-        return 0;
-    }
-    return kLogRecordHeaderSize + nData;
-}
-
 // The log information is two texts of at most 65535 bytes, each behind a 16-bit length, and
 // the eight 16-bit fields of the creation time; nothing beyond that is looked at.
 constexpr std::size_t kLogInformationMaxSize = 2 * (2 + 0xFFFF) + 16;
@@ -341,31 +327,6 @@ void CLogFile::ReadMessage(CLogMessage& message) {
     message.m_pData = nData > 0 ? m_pBuffer->data() + m_nNext + kLogRecordHeaderSize : nullptr;
     m_nNext += kLogRecordHeaderSize + nData;
     m_nPosition += kLogRecordHeaderSize + nData;
-}
-
-std::size_t CLogFile::GetBufferedBytes() const {
-    if (m_nFd < 0 || m_nPosition >= m_nEndPosition) {
-        return 0;
-    }
-    return static_cast<std::size_t>(
-        std::min<std::uint64_t>(m_nValid - m_nNext, m_nEndPosition - m_nPosition));
-}
-
-bool CLogFile::ReadBufferedMessage(CLogMessage& message) {
-    const std::size_t nHave = GetBufferedBytes();
-    if (nHave == 0) {
-        return false;
-    }
-    const std::uint8_t* pHeader = m_pBuffer->data() + m_nNext;
-    const std::size_t nSize = WholeRecordSize(pHeader, nHave);
-    if (nSize == 0) {
-        return false;
-    }
-    message = ParseRecordHeader(pHeader);
-    message.m_pData = nSize > kLogRecordHeaderSize ? pHeader + kLogRecordHeaderSize : nullptr;
-    m_nNext += nSize;
-    m_nPosition += nSize;
-    return true;
 }
 
 std::size_t CLogFile::ReadBufferedRecords(std::size_t nMaxBytes, std::size_t nMaxMessages,

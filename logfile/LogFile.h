@@ -2,6 +2,8 @@
 // record at a time (one system call per buffer refill, not per record).
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,6 +11,7 @@
 
 #include "logfile/LogBlockPool.h"
 #include "logfile/LogCreationTime.h"
+#include "logfile/LogFormat.h"
 #include "logfile/LogMessage.h"
 #include "logfile/LogReadAhead.h"
 #include "logfile/LogReadError.h"
@@ -62,7 +65,22 @@ class CLogFile {
     // Reads the record at the current position as ReadMessage does, when the buffer holds it
     // whole and ReadMessage would take it; false, with nothing read, otherwise (ReadMessage
     // then reads it: the file on, or what is wrong with it).
-    bool ReadBufferedMessage(CLogMessage& message);
+    bool ReadBufferedMessage(CLogMessage& message) {
+        const std::size_t nHave = GetBufferedBytes();
+        if (nHave == 0) {
+            return false;
+        }
+        const std::uint8_t* pHeader = m_pBuffer->data() + m_nNext;
+        const std::size_t nSize = WholeRecordSize(pHeader, nHave);
+        if (nSize == 0) {
+            return false;
+        }
+        message = ParseRecordHeader(pHeader);
+        message.m_pData = nSize > kLogRecordHeaderSize ? pHeader + kLogRecordHeaderSize : nullptr;
+        m_nNext += nSize;
+        m_nPosition += nSize;
+        return true;
+    }
     // Moves past the records that lie whole in the buffer from the current position, as
     // ReadMessage would read them one after the other but without reading the file: at most
     // nMaxMessages messages with data and the records up to the one that reaches nMaxBytes.
@@ -84,7 +102,13 @@ class CLogFile {
 
   private:
     // The bytes from the current position that the buffer holds, up to the end position.
-    std::size_t GetBufferedBytes() const;
+    std::size_t GetBufferedBytes() const {
+        if (m_nFd < 0 || m_nPosition >= m_nEndPosition) {
+            return 0;
+        }
+        return static_cast<std::size_t>(
+            std::min<std::uint64_t>(m_nValid - m_nNext, m_nEndPosition - m_nPosition));
+    }
     bool Fill(std::size_t nNeeded);
     bool FillFromReadAhead(std::size_t nNeeded, std::size_t nHave, std::uint64_t nFilePosition);
     void RequestReadAhead(std::uint64_t nFilePosition);

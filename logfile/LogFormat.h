@@ -39,3 +39,17 @@ inline CLogMessage ParseRecordHeader(const std::uint8_t* pHeader) {
 inline bool IsMessageWithData(std::int32_t nRecordType, std::int32_t nDataLength) {
     return nRecordType == LOG_RECORD_MESSAGE && nDataLength > 0;
 }
+
+// The size of the record whose header lies at pHeader, when the nHave bytes from there hold it
+// whole and ReadMessage would take it (data of at most 16 MiB); 0 otherwise.
+inline std::size_t WholeRecordSize(const std::uint8_t* pHeader, std::size_t nHave) {
+    if (nHave < kLogRecordHeaderSize) {
+        return 0;
+    }
+    const auto nDataLength = static_cast<std::int32_t>(LoadLe32(pHeader + 12));
+    const std::size_t nData = nDataLength > 0 ? static_cast<std::size_t>(nDataLength) : 0;
+    if (nDataLength > kLogMaxDataLength || nData > nHave - kLogRecordHeaderSize) {
+        return 0;
+    }
+    return kLogRecordHeaderSize + nData;
+}
