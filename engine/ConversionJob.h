@@ -233,6 +233,10 @@ class CConversionJob {
     bool CallsFunction(std::size_t nParam) const {
         return m_work.m_index.GetFunction(nParam) != nullptr;
     }
+    // Calls the formatting function of the parameter at that position (one that was found)
+    // with the payload; its values go into the list.
+    void CallFormatFunction(std::uint32_t nParam, const std::uint8_t* pPayload,
+                            std::int64_t nLength, OstrellValueList* pList);
     // Calls the formatting functions of a located message's parameters, in order; their values
     // go into the writer's batch.
     void CallFunctionsForBatch(const CMessageParams& located,

@@ -144,28 +144,31 @@ bool CConversionJob::PlaceFunctionRow(const CLogMessage& message, MessageKind nK
         located.nPayloadLength < 0) {
         return false;
     }
+    // The function's values go straight into the next plain row while they fit one.
     const std::uint32_t nParam = candidates[0];
+    CPlainRow& row = m_work.m_plainRows[m_work.m_nCurrentPlainRow ^ 1];
     CValueList& values = m_work.m_extractedValues;
-    values.Clear();
-    ReadParamValues(located.pPayload, located.nPayloadLength, static_cast<int>(nParam), values);
-    if (values.IsEmpty()) {
+    CPlainValueSink sink(row, m_work.m_plainFields.GetFunctionCell(nParam), values);
+    CallFormatFunction(nParam, located.pPayload, located.nPayloadLength, sink.GetFormatterList());
+    const std::size_t nValues = sink.GetCount();
+    if (nValues == 0) {
         return true;
     }
     const std::uint32_t nReference = GetReferenceValue(message, nKind);
-    CPlainRow& row = m_work.m_plainRows[m_work.m_nCurrentPlainRow ^ 1];
-    if (!m_work.m_plainFields.TakeValues(nParam, values, row)) {
+    if (sink.HasOverflowed()) {
         EndPlainRow();
         char text[kReferenceTextSize];
         PlaceExtracted(nParam, true, nReference,
                        std::string_view(text, FormatReferenceText(nReference, text)), values);
         return true;
     }
+    sink.EndRow();
     row.SetReference(nReference, [this, nReference](char* pText) {
         return FormatReferenceText(nReference, pText);
     });
     MakePlainRowCurrent();
-    if (values.GetCount() > 1) {
-        FollowValueCount(values.GetCount(), static_cast<int>(nParam));
+    if (nValues > 1) {
+        FollowValueCount(nValues, static_cast<int>(nParam));
     }
     return true;
 }

@@ -155,6 +155,13 @@ void CConversionJob::ReadParamValues(const std::uint8_t* pPayload, std::int64_t 
     }
 }
 
+void CConversionJob::CallFormatFunction(std::uint32_t nParam, const std::uint8_t* pPayload,
+                                        std::int64_t nLength, OstrellValueList* pList) {
+    if (OstrellFormatFunction pFunction = m_work.m_index.GetFunction(nParam)) {
+        CallFunction(*m_selectedParams[nParam], pFunction, pPayload, nLength, pList);
+    }
+}
+
 void CConversionJob::CallFunctionsForBatch(const CMessageParams& located,
                                            CMessageBatch::CFunctionValuesWriter& writer) {
     // The same parameters, in the same order, as extraction asks for them.

@@ -98,3 +98,47 @@ bool CPlainFields::TakeValues(std::uint32_t nParam, const CValueList& values,
     row.nFields = static_cast<std::uint32_t>(nValues + 1);
     return true;
 }
+
+CPlainValueSink::CPlainValueSink(CPlainRow& row, std::uint32_t nCell, CValueList& overflow)
+    : m_row(row), m_overflow(overflow), m_nCell(nCell) {
+    m_list.context = this;
+    m_list.append = &CPlainValueSink::Append;
+}
+
+void CPlainValueSink::Append(OstrellValueList* pList, const char* pText, std::size_t nLength) {
+    if (!pList || !pList->context) {
+        return;
+    }
+    CPlainValueSink& sink = *static_cast<CPlainValueSink*>(pList->context);
+    // A null text is an empty one, whatever the length says.
+    const std::string_view text(pText ? pText : "", pText ? nLength : 0);
+    if (!sink.m_bOverflow && sink.m_nValues < CPlainRow::kMaxValues &&
+        text.size() <= CCellText::kInlineSize) {
+        CPlainRow::CField& field = sink.m_row.fields[1 + sink.m_nValues];
+        field.nCell = sink.m_nCell;
+        field.nSub = static_cast<std::int32_t>(sink.m_nValues);
+        field.bVerbatim = false;
+        field.nLength = static_cast<std::uint32_t>(text.size());
+        CopyShort(field.text, text.data(), text.size());
+        ++sink.m_nValues;
+        return;
+    }
+    if (!sink.m_bOverflow) {
+        sink.m_overflow.Clear();
+        for (std::uint32_t i = 1; i <= sink.m_nValues; ++i) {
+            const CPlainRow::CField& field = sink.m_row.fields[i];
+            sink.m_overflow.Append(std::string_view(field.text, field.nLength));
+        }
+        sink.m_bOverflow = true;
+    }
+    sink.m_overflow.Append(text);
+}
+
+void CPlainValueSink::EndRow() {
+    // One value is the cell's own; several go into its sub-cells.
+    if (m_nValues == 1) {
+        m_row.fields[1].nSub = -1;
+    }
+    m_row.nPlan = CPlainRow::kUnplanned;
+    m_row.nFields = m_nValues + 1;
+}

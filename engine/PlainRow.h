@@ -17,6 +17,8 @@
 #include "engine/ParamIndex.h"
 #include "engine/ReferenceText.h"
 #include "engine/ShortCopy.h"
+#include "engine/ValueList.h"
+#include "formatters/OstrellFormatter.h"
 #include "platform/LittleEndian.h"
 
 struct CPlainRow {
@@ -63,6 +65,34 @@ struct CPlainRow {
     void CopyInto(CExportRow& row, std::size_t nCells) const;
 };
 
+// The list a formatting function appends to for a plain row of its values: they go into the
+// row's fields while they fit one (at most CPlainRow::kMaxValues, none longer than a cell keeps
+// in itself); from the first that does not, all of them go into the value list instead, in
+// the same order.
+class CPlainValueSink {
+  public:
+    CPlainValueSink(CPlainRow& row, std::uint32_t nCell, CValueList& overflow);
+    CPlainValueSink(const CPlainValueSink&) = delete;
+    CPlainValueSink& operator=(const CPlainValueSink&) = delete;
+
+    OstrellValueList* GetFormatterList() { return &m_list; }
+    std::size_t GetCount() const { return m_bOverflow ? m_overflow.GetCount() : m_nValues; }
+    // Whether the values are in the value list rather than in the row.
+    bool HasOverflowed() const { return m_bOverflow; }
+    // After the function: the row holds the values taken (at least one, in the row).
+    void EndRow();
+
+  private:
+    static void Append(OstrellValueList* pList, const char* pText, std::size_t nLength);
+
+    OstrellValueList m_list;
+    CPlainRow& m_row;
+    CValueList& m_overflow;
+    std::uint32_t m_nCell;
+    std::uint32_t m_nValues = 0;
+    bool m_bOverflow = false;
+};
+
 // For each message whose selected parameters are all plain fields, each with a cell of its
 // own, where their values lie: the plan of its plain row, which its list of parameters names.
 class CPlainFields {
@@ -83,6 +113,10 @@ class CPlainFields {
     // Whether the parameter's values come from a formatting function that was found and it
     // has one cell.
     bool IsSoleCellFunction(std::uint32_t nParam) const { return m_functionCells[nParam] >= 0; }
+    // The cell of such a parameter.
+    std::uint32_t GetFunctionCell(std::uint32_t nParam) const {
+        return static_cast<std::uint32_t>(m_functionCells[nParam]);
+    }
     // Puts a function's values (at least one) for that parameter into the row's fields after
     // its first, when there are at most CPlainRow::kMaxValues and no text is longer than a cell
     // keeps in itself; else false.
