@@ -28,6 +28,7 @@
 
 #include "catalogue/ExportParam.h"
 #include "decoder/MessageDecoder.h"
+#include "decoder/MessageFrame.h"
 #include "engine/ConversionResult.h"
 #include "engine/ExportRow.h"
 #include "engine/JobWorkingState.h"
@@ -44,6 +45,7 @@
 #include "host/Viewer.h"
 #include "logfile/LogFormat.h"
 #include "logfile/LogMessage.h"
+#include "platform/LittleEndian.h"
 #include "platform/ManualResetEvent.h"
 #include "platform/TextOutputFile.h"
 
@@ -191,9 +193,14 @@ class CConversionJob {
     // ---- Conversion loop (the worker) ----
 
     void RunConversion();
-    std::uint32_t GetMessageIndexRef(const CLogMessage& message) const;
-    std::uint32_t GetTimeStampRef(const CLogMessage& message, MessageKind nKind) const;
-    std::uint16_t GetSfnDiagRef(const CLogMessage& message) const;
+    std::uint32_t GetMessageIndexRef(const CLogMessage& message) const { return message.m_nIndex; }
+    std::uint32_t GetTimeStampRef(const CLogMessage& message, MessageKind nKind) const {
+        return LoadLe32(message.m_pData +
+                        (nKind == MSG_KIND_GKI ? kGkiTimeStampOffset : kDiagTimeStampOffset));
+    }
+    std::uint16_t GetSfnDiagRef(const CLogMessage& message) const {
+        return LoadLe16(message.m_pData + kSfnOffset);
+    }
     bool PassesLimits(const CLogMessage& message, MessageKind nKind) const {
         return (!m_bStartLimit && !m_bEndLimit) || PassesSetLimits(message, nKind);
     }
@@ -272,7 +279,16 @@ class CConversionJob {
     std::size_t FormatTimeStamp(std::uint32_t nCount, char* pOut) const;
     // The message's raw reference value, and the reference cell's text of such a value
     // (into kReferenceTextSize bytes; returns its length).
-    std::uint32_t GetReferenceValue(const CLogMessage& message, MessageKind nKind) const;
+    std::uint32_t GetReferenceValue(const CLogMessage& message, MessageKind nKind) const {
+        switch (m_nReferenceKind) {
+            case REF_MESSAGE_INDEX:
+                return GetMessageIndexRef(message);
+            case REF_SFN_DIAG:
+                return GetSfnDiagRef(message);
+            default:
+                return GetTimeStampRef(message, nKind);
+        }
+    }
     std::size_t FormatReferenceText(std::uint32_t nValue, char* pText) const;
 
     // ---- Output table (built at the start, then the worker's) ----

@@ -35,19 +35,6 @@ constexpr std::size_t kRangeCells = 256 << 10;
 static_assert(2 * kMaxRangeWorkers + 1 < CFunctionTurn::kSlots);
 }  // namespace
 
-std::uint32_t CConversionJob::GetMessageIndexRef(const CLogMessage& message) const {
-    return message.m_nIndex;
-}
-
-std::uint32_t CConversionJob::GetTimeStampRef(const CLogMessage& message, MessageKind nKind) const {
-    return LoadLe32(message.m_pData +
-                    (nKind == MSG_KIND_GKI ? kGkiTimeStampOffset : kDiagTimeStampOffset));
-}
-
-std::uint16_t CConversionJob::GetSfnDiagRef(const CLogMessage& message) const {
-    return LoadLe16(message.m_pData + kSfnOffset);
-}
-
 bool CConversionJob::PassesSetLimits(const CLogMessage& message, MessageKind nKind) const {
     const std::uint32_t nValue = GetReferenceValue(message, nKind);
     if (m_bStartLimit && nValue < m_nStartLimit) {
@@ -61,18 +48,6 @@ bool CConversionJob::PassesSetLimits(const CLogMessage& message, MessageKind nKi
 
 std::size_t CConversionJob::FormatTimeStamp(std::uint32_t nCount, char* pOut) const {
     return FormatTimeStampText(nCount, m_nTimeFormat, pOut);
-}
-
-std::uint32_t CConversionJob::GetReferenceValue(const CLogMessage& message,
-                                                MessageKind nKind) const {
-    switch (m_nReferenceKind) {
-        case REF_MESSAGE_INDEX:
-            return GetMessageIndexRef(message);
-        case REF_SFN_DIAG:
-            return GetSfnDiagRef(message);
-        default:
-            return GetTimeStampRef(message, nKind);
-    }
 }
 
 std::size_t CConversionJob::FormatReferenceText(std::uint32_t nValue, char* pText) const {
