@@ -117,7 +117,33 @@ constexpr std::array<std::array<char, 4>, 1000> kThreeDigitsAndPoint = [] {
 }  // namespace
 
 std::size_t FormatDecimal(std::uint64_t nValue, char* pOut) {
-    return WriteDecimal(nValue, 1, pOut);
+    if (nValue > 0xFFFFFFFFu) {
+        return WriteDecimal(nValue, 1, pOut);
+    }
+    // Most values fit 32 bits, whose division by 100 is cheaper.
+    std::uint32_t n = static_cast<std::uint32_t>(nValue);
+    if (n < 100) {
+        if (n < 10) {
+            pOut[0] = static_cast<char>('0' + n);
+            return 1;
+        }
+        std::memcpy(pOut, kDigitPairs + 2 * n, 2);
+        return 2;
+    }
+    const unsigned nDigits = CountDigits(n);
+    char* p = pOut + nDigits;
+    while (n >= 100) {
+        const std::uint32_t nPair = n % 100;
+        n /= 100;
+        p -= 2;
+        std::memcpy(p, kDigitPairs + 2 * nPair, 2);
+    }
+    if (n >= 10) {
+        std::memcpy(p - 2, kDigitPairs + 2 * n, 2);
+    } else {
+        p[-1] = static_cast<char>('0' + n);
+    }
+    return nDigits;
 }
 
 std::size_t FormatSfn(std::uint32_t nCounter, char* pOut) {
