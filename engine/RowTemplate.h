@@ -138,8 +138,8 @@ class CRowTemplate {
     [[gnu::always_inline]] char* WritePlain(const CPlainRow& row, char* p);
 
     // The template, followed by kCopySlack bytes that are not part of it, so that its pieces
-    // can be copied in blocks of that size.
-    static constexpr std::size_t kCopySlack = 16;
+    // can be copied in blocks (CopyInBlocks).
+    static constexpr std::size_t kCopySlack = kCopyInBlocksSlack;
     std::string m_template;
     std::size_t m_nTemplateSize = 0;
     // The room WriteDirect needs: the template, every column's text at its longest written

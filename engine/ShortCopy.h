@@ -33,11 +33,14 @@ inline void CopyText(char* pTo, const char* pFrom, std::size_t n) {
     }
 }
 
-// Copies n bytes (at least one) in blocks of 16: reads and writes up to 15 bytes past them.
+// How many bytes past the n CopyInBlocks copies it may read and write.
+inline constexpr std::size_t kCopyInBlocksSlack = 32;
+
+// Copies n bytes (at least one) in blocks, 16 bytes and then 32 at a time: reads and writes up
+// to kCopyInBlocksSlack - 1 bytes past them.
 inline void CopyInBlocks(char* pTo, const char* pFrom, std::size_t n) {
-    std::size_t i = 0;
-    do {
-        std::memcpy(pTo + i, pFrom + i, 16);
-        i += 16;
-    } while (i < n);
+    std::memcpy(pTo, pFrom, 16);
+    for (std::size_t i = 16; i < n; i += 32) {
+        std::memcpy(pTo + i, pFrom + i, 32);
+    }
 }
