@@ -31,8 +31,10 @@ unsigned CountDigits(std::uint64_t nValue) {
     return nGuess + (nAtLeastOne >= kPowersOfTen[nGuess] ? 1 : 0);
 }
 
-// Writes nValue in decimal with at least nMinDigits digits (leading zeros).
-std::size_t WriteDecimal(std::uint64_t nValue, unsigned nMinDigits, char* pOut) {
+// Writes nValue in decimal with at least nMinDigits digits (leading zeros). A number of 32
+// bits is divided by 100 more cheaply as one.
+template <typename TUnsigned>
+std::size_t WriteDecimal(TUnsigned nValue, unsigned nMinDigits, char* pOut) {
     // Most values are small.
     if (nValue < 100 && nMinDigits <= 1) {
         if (nValue < 10) {
@@ -47,7 +49,7 @@ std::size_t WriteDecimal(std::uint64_t nValue, unsigned nMinDigits, char* pOut) 
     // From the last digit back.
     char* p = pOut + n;
     while (nValue >= 100) {
-        const std::uint64_t nPair = nValue % 100;
+        const TUnsigned nPair = nValue % 100;
         nValue /= 100;
         p -= 2;
         std::memcpy(p, kDigitPairs + 2 * nPair, 2);
@@ -117,33 +119,9 @@ constexpr std::array<std::array<char, 4>, 1000> kThreeDigitsAndPoint = [] {
 }  // namespace
 
 std::size_t FormatDecimal(std::uint64_t nValue, char* pOut) {
-    if (nValue > 0xFFFFFFFFu) {
-        return WriteDecimal(nValue, 1, pOut);
-    }
-    // Most values fit 32 bits, whose division by 100 is cheaper.
-    std::uint32_t n = static_cast<std::uint32_t>(nValue);
-    if (n < 100) {
-        if (n < 10) {
-            pOut[0] = static_cast<char>('0' + n);
-            return 1;
-        }
-        std::memcpy(pOut, kDigitPairs + 2 * n, 2);
-        return 2;
-    }
-    const unsigned nDigits = CountDigits(n);
-    char* p = pOut + nDigits;
-    while (n >= 100) {
-        const std::uint32_t nPair = n % 100;
-        n /= 100;
-        p -= 2;
-        std::memcpy(p, kDigitPairs + 2 * nPair, 2);
-    }
-    if (n >= 10) {
-        std::memcpy(p - 2, kDigitPairs + 2 * n, 2);
-    } else {
-        p[-1] = static_cast<char>('0' + n);
-    }
-    return nDigits;
+    // Most values fit 32 bits.
+    return nValue <= 0xFFFFFFFFu ? WriteDecimal(static_cast<std::uint32_t>(nValue), 1, pOut)
+                                 : WriteDecimal(nValue, 1, pOut);
 }
 
 std::size_t FormatSfn(std::uint32_t nCounter, char* pOut) {
