@@ -49,6 +49,8 @@ struct CPlainRow {
     std::uint32_t nFields = 0;
     CField fields[kMaxFields];
 
+    static_assert(kReferenceTextSize <= CCellText::kInlineSize,
+                  "a reference's text is written into a field's text");
     // The reference cell's text: written into fields[0].text (kReferenceTextSize bytes) by
     // format(text), which returns its length.
     template <typename TFormat>
