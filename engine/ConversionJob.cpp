@@ -51,7 +51,7 @@ void CConversionJob::PostConvertDone(ConversionResult nResult, const std::string
 }
 
 void CConversionJob::ClearRows() {
-    m_work.m_bPlainRowCurrent = false;
+    m_work.m_plainRows.DropCurrent();
     m_work.m_textRows.Clear();
     m_rows.Clear();
     m_work.m_currentRow.Reset(m_work.m_currentRow.m_cells.size());

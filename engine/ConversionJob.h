@@ -324,8 +324,7 @@ class CConversionJob {
     // fit one), false, with nothing done, for any other message.
     bool PlaceFunctionRow(const CLogMessage& message, MessageKind nKind,
                           const CMessageParams& located);
-    // The row before a plain row is finished, and the plain row m_plainRows[nCurrentPlainRow ^ 1]
-    // becomes current.
+    // The row before a plain row is finished, and the next plain row becomes current.
     void MakePlainRowCurrent();
     // A current plain row has its cells filled and becomes the current row.
     void EndPlainRow();

@@ -100,7 +100,7 @@ void CConversionJob::ApplyPlacements(const CPlacementEvents& events, std::size_t
 
 bool CConversionJob::PlacePlainRow(const CLogMessage& message, MessageKind nKind,
                                    const CMessageParams& located) {
-    CPlainRow& row = m_work.m_plainRows[m_work.m_nCurrentPlainRow ^ 1];
+    CPlainRow& row = m_work.m_plainRows.GetNext();
     if (!m_work.m_plainFields.Take(*located.pCandidates, located.pPayload, located.nPayloadLength,
                                    row)) {
         return false;
@@ -114,14 +114,13 @@ bool CConversionJob::PlacePlainRow(const CLogMessage& message, MessageKind nKind
 
 bool CConversionJob::PlaceFunctionRow(const CLogMessage& message, MessageKind nKind,
                                       const CMessageParams& located) {
-    const CParamCandidates& candidates = *located.pCandidates;
-    if (candidates.size() != 1 || !m_work.m_plainFields.IsSoleCellFunction(candidates[0]) ||
+    if (!m_work.m_plainFields.IsSoleCellFunction(*located.pCandidates) ||
         located.nPayloadLength < 0) {
         return false;
     }
     // The function's values go straight into the next plain row while they fit one.
-    const std::uint32_t nParam = candidates[0];
-    CPlainRow& row = m_work.m_plainRows[m_work.m_nCurrentPlainRow ^ 1];
+    const std::uint32_t nParam = (*located.pCandidates)[0];
+    CPlainRow& row = m_work.m_plainRows.GetNext();
     CValueList& values = m_work.m_extractedValues;
     CPlainValueSink sink(row, m_work.m_plainFields.GetFunctionCell(nParam), values);
     CallFormatFunction(nParam, located.pPayload, located.nPayloadLength, sink.GetFormatterList());
@@ -137,7 +136,7 @@ bool CConversionJob::PlaceFunctionRow(const CLogMessage& message, MessageKind nK
                        std::string_view(text, FormatReferenceText(nReference, text)), values);
         return true;
     }
-    sink.EndRow();
+    row.EndFunctionValues(static_cast<std::uint32_t>(nValues));
     row.SetReference(nReference, [this, nReference](char* pText) {
         return FormatReferenceText(nReference, pText);
     });
@@ -152,23 +151,23 @@ void CConversionJob::MakePlainRowCurrent() {
     // The plain row starts a row: the one before it is finished (when that fails, the message
     // is not converted and the row before stays current).
     ThrowIfRowsFull();
-    if (m_work.m_bPlainRowCurrent) {
-        m_work.m_textRows.AddPlain(m_work.m_plainRows[m_work.m_nCurrentPlainRow], m_columnNames,
-                                   m_work.m_layout, m_work.m_nColumnsVersion);
+    CPlainRows& plainRows = m_work.m_plainRows;
+    if (plainRows.HasCurrent()) {
+        m_work.m_textRows.Add(plainRows.GetCurrent(), m_columnNames, m_work.m_layout,
+                              m_work.m_nColumnsVersion);
     } else if (m_pCurrentRow) {
         m_work.m_textRows.Add(*m_pCurrentRow, m_columnNames, m_work.m_layout,
                               m_work.m_nColumnsVersion);
     }
-    m_work.m_nCurrentPlainRow ^= 1;
-    m_work.m_bPlainRowCurrent = true;
+    plainRows.MakeNextCurrent();
 }
 
 void CConversionJob::EndPlainRow() {
-    if (m_work.m_bPlainRowCurrent) {
-        m_work.m_plainRows[m_work.m_nCurrentPlainRow].CopyInto(m_work.m_currentRow,
-                                                               m_work.m_layout.GetCellCount());
+    CPlainRows& plainRows = m_work.m_plainRows;
+    if (plainRows.HasCurrent()) {
+        plainRows.GetCurrent().CopyInto(m_work.m_currentRow, m_work.m_layout.GetCellCount());
         m_pCurrentRow = &m_work.m_currentRow;
-        m_work.m_bPlainRowCurrent = false;
+        plainRows.DropCurrent();
     }
 }
 

@@ -133,8 +133,7 @@ bool CConversionJob::TakePlainRangeRow(CRangeItem& item, std::size_t nMessage, C
         placer.TakePlainRow();
         return true;
     }
-    if (candidates.size() != 1 || !m_work.m_plainFields.IsSoleCellFunction(candidates[0]) ||
-        located.nPayloadLength < 0) {
+    if (!m_work.m_plainFields.IsSoleCellFunction(candidates) || located.nPayloadLength < 0) {
         return false;
     }
     // The function's values, from the part's turn.

@@ -37,12 +37,10 @@ struct CJobWorkingState {
     CExportRowLayout m_layout;
     alignas(64) CExportRow m_currentRow;
     alignas(64) CParamIndex m_index;
-    // The selected parameters that are plain fields; the plain row that is current while
-    // m_bPlainRowCurrent (m_currentRow is then out of date), and the one being taken.
+    // The selected parameters that are plain fields; the plain rows (while one is current,
+    // m_currentRow is out of date).
     CPlainFields m_plainFields;
-    bool m_bPlainRowCurrent = false;
-    CPlainRow m_plainRows[2];
-    std::uint32_t m_nCurrentPlainRow = 0;
+    CPlainRows m_plainRows;
     std::string m_strAppFolder;
     // Bumped whenever the column list changes; with m_expandMemo it lets a repeated widening
     // request that changed nothing skip the column search.

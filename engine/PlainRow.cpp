@@ -59,7 +59,6 @@ void CPlainFields::Build(const CExportParamList& params, const CExportRowLayout&
             field.nCell = cells.front();
             field.nSize = static_cast<std::uint32_t>(param.m_nSize);
             field.nOffset = param.m_nOffset;
-            field.bNumber = field.nSize == 1 || field.nSize == 2 || field.nSize == 4;
             plan.nEnd = std::max(plan.nEnd, field.nOffset + field.nSize);
         }
         candidates.SetPlainRowPlan(static_cast<std::int32_t>(m_plans.size()));
@@ -74,12 +73,10 @@ bool CPlainFields::TakeValues(std::uint32_t nParam, const CValueList& values,
         return false;
     }
     const std::uint32_t nCell = static_cast<std::uint32_t>(m_functionCells[nParam]);
-    // One value is the cell's own; several go into its sub-cells.
-    const std::int32_t nFirstSub = nValues == 1 ? -1 : 0;
     for (std::size_t i = 0; i < nValues; ++i) {
         CPlainRow::CField& field = row.fields[i + 1];
         field.nCell = nCell;
-        field.nSub = nFirstSub < 0 ? -1 : static_cast<std::int32_t>(i);
+        field.nSub = static_cast<std::int32_t>(i);
         if (values.IsNumber(i)) {
             field.bVerbatim = true;
             field.nLength =
@@ -90,12 +87,9 @@ bool CPlainFields::TakeValues(std::uint32_t nParam, const CValueList& values,
         if (text.size() > sizeof field.text) {
             return false;
         }
-        field.bVerbatim = false;
-        CopyShort(field.text, text.data(), text.size());
-        field.nLength = static_cast<std::uint32_t>(text.size());
+        field.SetText(text);
     }
-    row.nPlan = CPlainRow::kUnplanned;
-    row.nFields = static_cast<std::uint32_t>(nValues + 1);
+    row.EndFunctionValues(static_cast<std::uint32_t>(nValues));
     return true;
 }
 
@@ -117,9 +111,7 @@ void CPlainValueSink::Append(OstrellValueList* pList, const char* pText, std::si
         CPlainRow::CField& field = sink.m_row.fields[1 + sink.m_nValues];
         field.nCell = sink.m_nCell;
         field.nSub = static_cast<std::int32_t>(sink.m_nValues);
-        field.bVerbatim = false;
-        field.nLength = static_cast<std::uint32_t>(text.size());
-        CopyShort(field.text, text.data(), text.size());
+        field.SetText(text);
         ++sink.m_nValues;
         return;
     }
@@ -132,13 +124,4 @@ void CPlainValueSink::Append(OstrellValueList* pList, const char* pText, std::si
         sink.m_bOverflow = true;
     }
     sink.m_overflow.Append(text);
-}
-
-void CPlainValueSink::EndRow() {
-    // One value is the cell's own; several go into its sub-cells.
-    if (m_nValues == 1) {
-        m_row.fields[1].nSub = -1;
-    }
-    m_row.nPlan = CPlainRow::kUnplanned;
-    m_row.nFields = m_nValues + 1;
 }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "catalogue/ExportParam.h"
@@ -40,6 +41,13 @@ struct CPlainRow {
         // quote, line feed or zero byte in it).
         bool bVerbatim;
         char text[CCellText::kInlineSize];
+
+        // A text of at most CCellText::kInlineSize bytes, written as every field is.
+        void SetText(std::string_view value) {
+            bVerbatim = false;
+            nLength = static_cast<std::uint32_t>(value.size());
+            CopyShort(text, value.data(), value.size());
+        }
     };
     // The plan the row was made by (the rows of a plan fill the same cells), and the
     // reference's raw value; fields[0] is the reference cell's text, then the parameters'
@@ -62,9 +70,38 @@ struct CPlainRow {
         fields[0].nLength = static_cast<std::uint32_t>(format(fields[0].text));
     }
 
+    // The row holds a function's nValues values (at least one) in the fields after its first,
+    // each in its sub-cell of their cell: one value is the cell's own instead.
+    void EndFunctionValues(std::uint32_t nValues) {
+        if (nValues == 1) {
+            fields[1].nSub = -1;
+        }
+        nPlan = kUnplanned;
+        nFields = nValues + 1;
+    }
+
     // Fills the cells of a new row (reset to nCells free cells) as placing the message's
     // values one by one would.
     void CopyInto(CExportRow& row, std::size_t nCells) const;
+};
+
+// The plain row that is current, when there is one, and the next one, being taken: the next
+// one may become current, and the current one is then finished or given up.
+class CPlainRows {
+  public:
+    CPlainRow& GetNext() { return m_rows[m_nCurrent ^ 1]; }
+    bool HasCurrent() const { return m_bCurrent; }
+    const CPlainRow& GetCurrent() const { return m_rows[m_nCurrent]; }
+    void MakeNextCurrent() {
+        m_nCurrent ^= 1;
+        m_bCurrent = true;
+    }
+    void DropCurrent() { m_bCurrent = false; }
+
+  private:
+    CPlainRow m_rows[2];
+    std::uint32_t m_nCurrent = 0;
+    bool m_bCurrent = false;
 };
 
 // The list a formatting function appends to for a plain row of its values: they go into the
@@ -81,8 +118,6 @@ class CPlainValueSink {
     std::size_t GetCount() const { return m_bOverflow ? m_overflow.GetCount() : m_nValues; }
     // Whether the values are in the value list rather than in the row.
     bool HasOverflowed() const { return m_bOverflow; }
-    // After the function: the row holds the values taken (at least one, in the row).
-    void EndRow();
 
   private:
     static void Append(OstrellValueList* pList, const char* pText, std::size_t nLength);
@@ -112,9 +147,11 @@ class CPlainFields {
                TakePlanned(static_cast<std::uint32_t>(nPlan), pPayload, nPayloadLength, row);
     }
 
-    // Whether the parameter's values come from a formatting function that was found and it
-    // has one cell.
-    bool IsSoleCellFunction(std::uint32_t nParam) const { return m_functionCells[nParam] >= 0; }
+    // Whether a message with these candidates has one parameter, whose values come from a
+    // formatting function that was found, with one cell.
+    bool IsSoleCellFunction(const CParamCandidates& candidates) const {
+        return candidates.size() == 1 && m_functionCells[candidates[0]] >= 0;
+    }
     // The cell of such a parameter.
     std::uint32_t GetFunctionCell(std::uint32_t nParam) const {
         return static_cast<std::uint32_t>(m_functionCells[nParam]);
@@ -129,8 +166,6 @@ class CPlainFields {
         std::uint32_t nCell = 0;
         std::uint32_t nSize = 0;
         std::int64_t nOffset = 0;
-        // A number of 1, 2 or 4 bytes (else a text).
-        bool bNumber = false;
     };
     struct CPlan {
         std::uint32_t nFields = 0;
@@ -142,7 +177,8 @@ class CPlainFields {
                                             std::int64_t nPayloadLength, CPlainRow& row) const;
 
     std::vector<CPlan> m_plans;
-    // For each parameter: its cell when IsSoleCellFunction, else -1.
+    // For each parameter: its cell when its values come from a formatting function that was
+    // found and it has one cell, else -1.
     std::vector<std::int32_t> m_functionCells;
 };
 
@@ -159,7 +195,8 @@ inline bool CPlainFields::TakePlanned(std::uint32_t nPlan, const std::uint8_t* p
         CPlainRow::CField& field = row.fields[i + 1];
         field.nCell = planned.nCell;
         field.nSub = -1;
-        field.bVerbatim = planned.bNumber;
+        // A number of 1, 2 or 4 bytes; anything else is a text.
+        field.bVerbatim = true;
         const std::uint8_t* const pField = pPayload + planned.nOffset;
         switch (planned.nSize) {
             case 1:
@@ -174,8 +211,8 @@ inline bool CPlainFields::TakePlanned(std::uint32_t nPlan, const std::uint8_t* p
                     static_cast<std::uint32_t>(FormatDecimal(LoadLe32(pField), field.text));
                 break;
             default:
-                CopyShort(field.text, reinterpret_cast<const char*>(pField), planned.nSize);
-                field.nLength = planned.nSize;
+                field.SetText(
+                    std::string_view(reinterpret_cast<const char*>(pField), planned.nSize));
                 break;
         }
     }

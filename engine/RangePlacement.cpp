@@ -15,20 +15,19 @@ void CRangeResult::Clear() {
 
 void CRangePlacer::FinishRow() {
     ++m_result.nRows;
-    if (m_bPlainLast) {
-        m_rowTemplate.AppendRow(m_plainRows[m_nLastPlainRow], m_result.lines);
-        m_bPlainLast = false;
-        m_result.lastRow.Reset(m_layout.GetCellCount());
-        return;
+    if (m_plainRows.HasCurrent()) {
+        m_rowTemplate.AppendRow(m_plainRows.GetCurrent(), m_result.lines);
+        m_plainRows.DropCurrent();
+    } else {
+        m_rowTemplate.AppendRow(m_result.lastRow, m_result.lines);
     }
-    m_rowTemplate.AppendRow(m_result.lastRow, m_result.lines);
     m_result.lastRow.Reset(m_layout.GetCellCount());
 }
 
 void CRangePlacer::EndPlainRow() {
-    if (m_bPlainLast) {
-        m_plainRows[m_nLastPlainRow].CopyInto(m_result.lastRow, m_layout.GetCellCount());
-        m_bPlainLast = false;
+    if (m_plainRows.HasCurrent()) {
+        m_plainRows.GetCurrent().CopyInto(m_result.lastRow, m_layout.GetCellCount());
+        m_plainRows.DropCurrent();
     }
 }
 
@@ -43,8 +42,7 @@ void CRangePlacer::TakePlainRow() {
     } else {
         FinishRow();
     }
-    m_nLastPlainRow ^= 1;
-    m_bPlainLast = true;
+    m_plainRows.MakeNextCurrent();
 }
 
 CExportCell& CRangePlacer::FreeCell(std::uint32_t nParam) {

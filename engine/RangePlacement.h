@@ -64,7 +64,7 @@ class CRangePlacer {
               std::string_view referenceText, const CValueList& values);
     // A message's plain row (engine/PlainRow.h), filled into GetNextPlainRow(): it starts a
     // row, as the message's values would.
-    CPlainRow& GetNextPlainRow() { return m_plainRows[m_nLastPlainRow ^ 1]; }
+    CPlainRow& GetNextPlainRow() { return m_plainRows.GetNext(); }
     void TakePlainRow();
     // Whether nValues values of the parameter can be placed in the part: one always, several
     // when its one cell's numbered columns hold them.
@@ -86,9 +86,7 @@ class CRangePlacer {
     const CExportRowLayout& m_layout;
     CRowTemplate& m_rowTemplate;
     CRangeResult& m_result;
-    // The part's last row is the plain row m_plainRows[m_nLastPlainRow] while m_bPlainLast
-    // (result.lastRow is then out of date).
-    bool m_bPlainLast = false;
-    std::uint32_t m_nLastPlainRow = 0;
-    CPlainRow m_plainRows[2];
+    // While a plain row is current it is the part's last row (result.lastRow is then out
+    // of date).
+    CPlainRows m_plainRows;
 };

@@ -195,14 +195,12 @@ std::size_t CRowTemplate::Prepare(const CExportRow& row) {
 }
 
 char* CRowTemplate::Write(char* p) const {
-    return WriteFields(m_fields.data(), m_nFields, p);
-}
-
-char* CRowTemplate::WriteFields(const CField* pFields, std::size_t nFields, char* p) const {
     // Everything read is held in locals: the line's bytes are written through a char pointer,
     // which could otherwise be taken for writing into the template's members.
     const char* const pTemplate = m_template.data();
     const std::uint32_t* const pFieldStarts = m_fieldStarts.data();
+    const CField* const pFields = m_fields.data();
+    const std::size_t nFields = m_nFields;
     const std::size_t nTemplateSize = m_nTemplateSize;
     std::size_t nCopied = 0;
     for (std::size_t i = 0; i < nFields; ++i) {
@@ -258,27 +256,4 @@ void CRowTemplate::MakePlainOrder(const CPlainRow& row, CPlainOrder& order) cons
     for (std::uint32_t k = 0; k < order.nFields; ++k) {
         order.opens[k] = m_fieldStarts[order.columns[k]] + 1;
     }
-}
-
-namespace {
-
-// Appends the line that write(reserve) writes into the room reserve(nBytes) gives.
-template <typename TWrite>
-void AppendLine(std::string& strText, TWrite&& write) {
-    const std::size_t nOld = strText.size();
-    const std::size_t nLength = write([&strText, nOld](std::size_t nBytes) {
-        strText.resize(nOld + nBytes);
-        return strText.data() + nOld;
-    });
-    strText.resize(nOld + nLength);
-}
-
-}  // namespace
-
-void CRowTemplate::AppendRow(const CExportRow& row, std::string& strText) {
-    AppendLine(strText, [&](auto&& reserve) { return WriteLine(row, reserve); });
-}
-
-void CRowTemplate::AppendRow(const CPlainRow& row, std::string& strText) {
-    AppendLine(strText, [&](auto&& reserve) { return WritePlainLine(row, reserve); });
 }

@@ -57,23 +57,25 @@ class CRowTemplate {
         char* const p = reserve(Prepare(row));
         return p ? static_cast<std::size_t>(Write(p) - p) : 0;
     }
-    // The line of a plain row (engine/PlainRow.h), the same as that of its cells once filled,
-    // written into the room reserve(nBytes) gives (null: none, and nothing is written);
-    // returns its length.
+    // The same for a plain row (engine/PlainRow.h): the line its cells would give once filled.
     template <typename TReserve>
-    std::size_t WritePlainLine(const CPlainRow& row, TReserve&& reserve) {
+    std::size_t WriteLine(const CPlainRow& row, TReserve&& reserve) {
         char* const p = reserve(m_nPlainRoom);
         return p ? static_cast<std::size_t>(WritePlain(row, p) - p) : 0;
     }
-    // The line appended to the text, or to the lines.
-    void AppendRow(const CExportRow& row, std::string& strText);
-    void AppendRow(const CPlainRow& row, std::string& strText);
-    void AppendRow(const CExportRow& row, CByteBuffer& lines) {
-        lines.Commit(WriteLine(row, [&lines](std::size_t nBytes) { return lines.Room(nBytes); }));
+    // The line of either kind of row appended to the text, or to the lines.
+    template <typename TRow>
+    void AppendRow(const TRow& row, std::string& strText) {
+        const std::size_t nOld = strText.size();
+        const std::size_t nLength = WriteLine(row, [&strText, nOld](std::size_t nBytes) {
+            strText.resize(nOld + nBytes);
+            return strText.data() + nOld;
+        });
+        strText.resize(nOld + nLength);
     }
-    void AppendRow(const CPlainRow& row, CByteBuffer& lines) {
-        lines.Commit(
-            WritePlainLine(row, [&lines](std::size_t nBytes) { return lines.Room(nBytes); }));
+    template <typename TRow>
+    void AppendRow(const TRow& row, CByteBuffer& lines) {
+        lines.Commit(WriteLine(row, [&lines](std::size_t nBytes) { return lines.Room(nBytes); }));
     }
 
     // Whether nValues values of the parameter of that cell fit the column list as it is: its
@@ -95,8 +97,6 @@ class CRowTemplate {
     // stop there; false when it stopped.
     template <typename TPut>
     bool ForEachField(const CExportRow& row, TPut&& put) const;
-    // Writes the fields (in column order) into the template at p; returns the line's end.
-    char* WriteFields(const CField* pFields, std::size_t nFields, char* p) const;
     // Where the fields of a plan's rows go: which of the row's fields, in column order, and
     // the offset in the template of each one's opening quote (learnt from the plan's first
     // row).

@@ -25,7 +25,8 @@ std::string ColumnLine(const std::vector<std::string>& columnNames) {
     return strLine;
 }
 
-void WriteRow(CRowTemplate& rowTemplate, const CExportRow& row, CTextOutputFile& output) {
+template <typename TRow>
+void WriteRow(CRowTemplate& rowTemplate, const TRow& row, CTextOutputFile& output) {
     // A file that has failed gives no room and takes nothing.
     output.CommitRaw(rowTemplate.WriteLine(
         row, [&output](std::size_t nBytes) { return output.ReserveRaw(nBytes); }));
@@ -216,8 +217,9 @@ void CTextRows::AddLines(std::string_view lines, std::uint64_t nRows,
     }
 }
 
-void CTextRows::Add(const CExportRow& row, const std::vector<std::string>& columnNames,
-                    const CExportRowLayout& layout, std::uint64_t nColumnsVersion) {
+template <typename TRow>
+void CTextRows::AddRow(const TRow& row, const std::vector<std::string>& columnNames,
+                       const CExportRowLayout& layout, std::uint64_t nColumnsVersion) {
     FollowColumns(columnNames, layout, nColumnsVersion);
     ++m_nRows;
     if (m_nMode == TEXT_ROWS_DIRECT) {
@@ -231,22 +233,14 @@ void CTextRows::Add(const CExportRow& row, const std::vector<std::string>& colum
     }
 }
 
-void CTextRows::AddPlain(const CPlainRow& row, const std::vector<std::string>& columnNames,
-                         const CExportRowLayout& layout, std::uint64_t nColumnsVersion) {
-    FollowColumns(columnNames, layout, nColumnsVersion);
-    ++m_nRows;
-    if (m_nMode == TEXT_ROWS_DIRECT) {
-        CTextOutputFile& output = *m_pOutput;
-        // A file that has failed gives no room and takes nothing.
-        output.CommitRaw(m_template.WritePlainLine(
-            row, [&output](std::size_t nBytes) { return output.ReserveRaw(nBytes); }));
-        return;
-    }
-    m_template.AppendRow(row, m_block);
-    ++m_nBlockRows;
-    if (m_block.size() >= std::min(kBlockBytes, m_pSpool->GetBufferSize())) {
-        HandBlockOver();
-    }
+void CTextRows::Add(const CExportRow& row, const std::vector<std::string>& columnNames,
+                    const CExportRowLayout& layout, std::uint64_t nColumnsVersion) {
+    AddRow(row, columnNames, layout, nColumnsVersion);
+}
+
+void CTextRows::Add(const CPlainRow& row, const std::vector<std::string>& columnNames,
+                    const CExportRowLayout& layout, std::uint64_t nColumnsVersion) {
+    AddRow(row, columnNames, layout, nColumnsVersion);
 }
 
 std::uint64_t CTextRows::GetPendingBytes() const {

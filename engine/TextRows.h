@@ -62,8 +62,8 @@ class CTextRows {
     void Add(const CExportRow& row, const std::vector<std::string>& columnNames,
              const CExportRowLayout& layout, std::uint64_t nColumnsVersion);
     // The same for a plain row (engine/PlainRow.h): the line its cells would give.
-    void AddPlain(const CPlainRow& row, const std::vector<std::string>& columnNames,
-                  const CExportRowLayout& layout, std::uint64_t nColumnsVersion);
+    void Add(const CPlainRow& row, const std::vector<std::string>& columnNames,
+             const CExportRowLayout& layout, std::uint64_t nColumnsVersion);
     // Writes the lines of nRows finished rows that a worker wrote under the current column
     // list (nColumnsVersion), after the rows added so far.
     void AddLines(std::string_view lines, std::uint64_t nRows,
@@ -86,6 +86,10 @@ class CTextRows {
                 CTextOutputFile& output, std::atomic<std::uint64_t>* pWritten);
 
   private:
+    // Add, for either kind of row.
+    template <typename TRow>
+    void AddRow(const TRow& row, const std::vector<std::string>& columnNames,
+                const CExportRowLayout& layout, std::uint64_t nColumnsVersion);
     // Takes a change of the column list into account.
     void FollowColumns(const std::vector<std::string>& columnNames, const CExportRowLayout& layout,
                        std::uint64_t nColumnsVersion) {
