@@ -284,6 +284,14 @@ void CConversionJob::RunConversion() {
         if (!item.IsEmpty()) {
             item.nSequence = nNextRange++;
             item.pTurn = bFunctions ? &functionTurn : nullptr;
+            // A function's values may widen the column list, and then every part under way
+            // that was converted under the older list and meets as many values is placed
+            // again by the join, one after the other. Widenings come early: the second part
+            // waits until the first is joined, and the parts after it are converted under the
+            // list the first one left.
+            if (bFunctions && item.nSequence == 1) {
+                pRanges->WaitUntilTaken(1);
+            }
             pRanges->Submit();
         }
     };

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -80,6 +82,11 @@ class COrderedParallelStage {
     }
     // True once the taker has failed: the caller should stop submitting.
     bool HasFailed() const { return m_bFailed.load(std::memory_order_relaxed); }
+    // Waits until the first nItems items submitted have been taken, or the taker has failed.
+    void WaitUntilTaken(std::uint64_t nItems) {
+        std::unique_lock<std::mutex> lock(m_takenMutex);
+        m_taken.wait(lock, [this, nItems] { return m_nTaken >= nItems || HasFailed(); });
+    }
     // Submits the current item, waits until every item is taken, ends the threads and
     // rethrows the taker's error.
     void Finish() {
@@ -120,8 +127,11 @@ class COrderedParallelStage {
                 }
             }
             pItem->Clear();
-            std::lock_guard<std::mutex> lock(m_spareMutex);
-            m_spare.push_back(std::move(pItem));
+            {
+                std::lock_guard<std::mutex> lock(m_spareMutex);
+                m_spare.push_back(std::move(pItem));
+            }
+            CountTaken(1);
         }
     }
 
@@ -129,7 +139,16 @@ class COrderedParallelStage {
         if (!m_pError) {
             m_pError = pError;
             m_bFailed.store(true);
+            CountTaken(0);
         }
+    }
+    // Counts taken items and wakes whoever waits for them (or for the failure).
+    void CountTaken(std::uint64_t nItems) {
+        {
+            std::lock_guard<std::mutex> lock(m_takenMutex);
+            m_nTaken += nItems;
+        }
+        m_taken.notify_all();
     }
 
     CWork m_work;
@@ -140,6 +159,9 @@ class COrderedParallelStage {
     // Written by the taker only; read by the caller after the taker has ended.
     std::exception_ptr m_pError;
     std::atomic<bool> m_bFailed{false};
+    std::mutex m_takenMutex;
+    std::condition_variable m_taken;
+    std::uint64_t m_nTaken = 0;
     // The workers' threads, lent to the queue; the queue comes after what its work uses.
     CThreadBudget m_workerThreads;
     COrderedWorkQueue<std::unique_ptr<TItem>> m_queue;

@@ -5,7 +5,7 @@
 #   build-asan  AddressSanitizer + UndefinedBehaviorSanitizer (OSTRELL_SANITIZE=address,undefined):
 #               every test.
 #   build-tsan  ThreadSanitizer (OSTRELL_SANITIZE=thread): the tests that start threads: the
-#               ordered work queue and the thread budget, the conversion's stages, job
+#               ordered work queue, the ordered parallel stage and the thread budget, the conversion's stages, job
 #               control and the conversions of the engine tests (worker, placement thread,
 #               background spooling), the log reader's read-ahead and lent blocks, the summary page's runs and
 #               stops, the window and viewer tests, and the command-line converter (parallel
@@ -24,7 +24,7 @@ what=${1:-all}
 jobs=${JOBS:-$(nproc)}
 asan_dir=${OSTRELL_ASAN_DIR:-build-asan}
 tsan_dir=${OSTRELL_TSAN_DIR:-build-tsan}
-tsan_tests=${OSTRELL_TSAN_TESTS:-'^(OrderedWorkQueue|OrderedWorkQueueThreadLimit|ThreadBudget|ChunkStage|FunctionTurn|JobControl|Pipeline|TextRows|RowSpool|Extraction|LogRoundTrip|LogRecordRuns|LogSeek|LogBadRecord|SummaryPage|ConvertTool|ConvertToolInterrupt|ConvertBatch|ConvertToolFaults|TextOutputFile)\.|^Cases/ConvertToolBadInput\.|^ostrell_gui_(conversion|window|viewer)_tests$'}
+tsan_tests=${OSTRELL_TSAN_TESTS:-'^(OrderedWorkQueue|OrderedParallelStage|OrderedWorkQueueThreadLimit|ThreadBudget|ChunkStage|FunctionTurn|JobControl|Pipeline|TextRows|RowSpool|Extraction|LogRoundTrip|LogRecordRuns|LogSeek|LogBadRecord|SummaryPage|ConvertTool|ConvertToolInterrupt|ConvertBatch|ConvertToolFaults|TextOutputFile)\.|^Cases/ConvertToolBadInput\.|^ostrell_gui_(conversion|window|viewer)_tests$'}
 
 case "$what" in
     asan | tsan | all) ;;
