@@ -324,6 +324,11 @@ class CConversionJob {
     // fit one), false, with nothing done, for any other message.
     bool PlaceFunctionRow(const CLogMessage& message, MessageKind nKind,
                           const CMessageParams& located);
+    // For placement on another thread: adds the plain row of a message that makes one (as
+    // PlacePlainRow and PlaceFunctionRow would place it; a function's values that do not fit
+    // one as their event) and returns true; false, with nothing done, for any other message.
+    bool AddPlainRowEvent(const CLogMessage& message, MessageKind nKind,
+                          const CMessageParams& located, CPlacementEvents& events);
     // The row before a plain row is finished, and the next plain row becomes current.
     void MakePlainRowCurrent();
     // A current plain row has its cells filled and becomes the current row.

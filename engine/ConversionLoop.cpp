@@ -77,6 +77,20 @@ void CConversionJob::ApplyPlacements(const CPlacementEvents& events, std::size_t
     std::string_view referenceText;
     std::uint32_t nValues = 0;
     while (reader.Next(nParam, bStartsRow, nReference, referenceText, nValues)) {
+        if (reader.IsPlainRow()) {
+            CPlainRow& row = m_work.m_plainRows.GetNext();
+            reader.ReadPlainRow(row);
+            m_work.m_plainFields.SetCells(nParam, row);
+            row.SetReference(row.nReference, [this, &row](char* pText) {
+                return FormatReferenceText(row.nReference, pText);
+            });
+            MakePlainRowCurrent();
+            if (row.nPlan == CPlainRow::kUnplanned && row.nFields > 2) {
+                FollowValueCount(row.nFields - 1, static_cast<int>(nParam));
+            }
+            continue;
+        }
+        EndPlainRow();
         if (bStartsRow) {
             ThrowIfRowsFull();
             AppendRow();
@@ -144,6 +158,42 @@ bool CConversionJob::PlaceFunctionRow(const CLogMessage& message, MessageKind nK
     if (nValues > 1) {
         FollowValueCount(nValues, static_cast<int>(nParam));
     }
+    return true;
+}
+
+bool CConversionJob::AddPlainRowEvent(const CLogMessage& message, MessageKind nKind,
+                                      const CMessageParams& located, CPlacementEvents& events) {
+    // The reference's text is made by placement.
+    CPlainRow& row = m_work.m_extractedPlainRow;
+    if (m_work.m_plainFields.Take(*located.pCandidates, located.pPayload, located.nPayloadLength,
+                                  row)) {
+        row.nReference = GetReferenceValue(message, nKind);
+        events.AddPlainRow(CPlainRow::kUnplanned, row);
+        return true;
+    }
+    if (!m_work.m_plainFields.IsSoleCellFunction(*located.pCandidates) ||
+        located.nPayloadLength < 0) {
+        return false;
+    }
+    // As PlaceFunctionRow, with the row or the values handed to placement.
+    const std::uint32_t nParam = (*located.pCandidates)[0];
+    CValueList& values = m_work.m_extractedValues;
+    CPlainValueSink sink(row, m_work.m_plainFields.GetFunctionCell(nParam), values);
+    CallFormatFunction(nParam, located.pPayload, located.nPayloadLength, sink.GetFormatterList());
+    const std::size_t nValues = sink.GetCount();
+    if (nValues == 0) {
+        return true;
+    }
+    const std::uint32_t nReference = GetReferenceValue(message, nKind);
+    if (sink.HasOverflowed()) {
+        char text[kReferenceTextSize];
+        events.Add(nParam, true, nReference,
+                   std::string_view(text, FormatReferenceText(nReference, text)), values);
+        return true;
+    }
+    row.EndFunctionValues(static_cast<std::uint32_t>(nValues));
+    row.nReference = nReference;
+    events.AddPlainRow(nParam, row);
     return true;
 }
 
@@ -333,8 +383,10 @@ void CConversionJob::RunConversion() {
     // And without a thread for placement either, each message's values are placed as they are
     // extracted.
     const bool bPlaceInLoop = bExtractInLoop && !bThreaded;
-    // Rows kept as lines can be written from plain rows.
+    // Rows kept as lines can be written from plain rows: made and placed here, or made here
+    // and placed by the placement thread.
     const bool bPlainRows = bPlaceInLoop && m_work.m_textRows.IsOn();
+    const bool bPlainRowEvents = bExtractInLoop && !bPlaceInLoop && m_work.m_textRows.IsOn();
 
     m_work.m_nProgressEnd.store(nEnd, std::memory_order_relaxed);
     try {
@@ -421,6 +473,27 @@ void CConversionJob::RunConversion() {
                     continue;
                 }
             }
+            if (bExtractInLoop && !bPlaceInLoop) {
+                // As above, with the values (or plain rows) handed to the placement thread.
+                bool bConverted = false;
+                while (!m_stopEvent.IsSignalled() && !placement.HasFailed() &&
+                       log.ReadBufferedMessage(message)) {
+                    CMessageParams located;
+                    const MessageKind nKind = LocateRecord(message, located);
+                    if (nKind != MSG_KIND_UNKNOWN) {
+                        if (!(bPlainRowEvents &&
+                              AddPlainRowEvent(message, nKind, located, placement.Current()))) {
+                            ExtractMessage(message, nKind, located, placement.Current());
+                        }
+                        placement.FlushIfFull();
+                    }
+                    bConverted = true;
+                }
+                if (bConverted) {
+                    m_work.m_nProgressPosition.store(log.GetPosition(), std::memory_order_relaxed);
+                    continue;
+                }
+            }
             log.ReadMessage(message);
             // Only messages that carry a selected parameter go on to extraction.
             CMessageParams located;
@@ -430,7 +503,10 @@ void CConversionJob::RunConversion() {
                     if (bPlaceInLoop) {
                         ExtractAndPlaceMessage(message, nKind, located);
                     } else {
-                        ExtractMessage(message, nKind, located, placement.Current());
+                        if (!(bPlainRowEvents &&
+                              AddPlainRowEvent(message, nKind, located, placement.Current()))) {
+                            ExtractMessage(message, nKind, located, placement.Current());
+                        }
                         placement.FlushIfFull();
                     }
                 }
@@ -485,6 +561,8 @@ void CConversionJob::RunConversion() {
     } catch (...) {
         fail("an error that names no cause");
     }
+    // The placement thread is done: its last plain row becomes the current row.
+    EndPlainRow();
     // The stages are done: the body's formatters (and the next job) may have their threads.
     stageThreads.Release();
     if (!bStoppedInExtraction.load()) {

@@ -40,8 +40,9 @@ struct CJobWorkingState {
     // The selected parameters that are plain fields; the plain rows (while one is current,
     // m_currentRow is out of date).
     CPlainFields m_plainFields;
-    CPlainRows m_plainRows;
-    std::string m_strAppFolder;
+    // Lines of its own: placement writes it on every row while extraction reads the fields.
+    alignas(64) CPlainRows m_plainRows;
+    alignas(64) std::string m_strAppFolder;
     // Bumped whenever the column list changes; with m_expandMemo it lets a repeated widening
     // request that changed nothing skip the column search.
     alignas(64) std::uint64_t m_nColumnsVersion = 0;
@@ -60,6 +61,8 @@ struct CJobWorkingState {
     std::vector<std::string> m_publishedColumns;
     alignas(64) CValueList m_placedValues;     // the values being placed
     alignas(64) CValueList m_extractedValues;  // the values of the parameter being extracted
+    // The plain row being made where placement runs on a thread of its own.
+    alignas(64) CPlainRow m_extractedPlainRow;
 
     // ---- What the last job did: read once its outcome has been told ----
 

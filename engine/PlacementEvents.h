@@ -1,8 +1,9 @@
 // What extraction hands to placement: for each parameter of a message that gave values, its
 // position in the selection, whether it came from the message's first extraction call (it
 // then starts a row and carries the message's raw reference value and its text) and its
-// values as texts (numbers in decimal). Events are collected in chunks so that extraction
-// and placement can run on two threads; the texts are made on the extraction side, so that
+// values as texts (numbers in decimal); or, for a message that makes a plain row
+// (engine/PlainRow.h), the whole row. Events are collected in chunks so that extraction and
+// placement can run on two threads; the texts are made on the extraction side, so that
 // placement only copies them.
 #pragma once
 
@@ -12,10 +13,14 @@
 #include <string_view>
 
 #include "engine/ByteBuffer.h"
+#include "engine/PlainRow.h"
 #include "engine/ReferenceText.h"
+#include "engine/ShortCopy.h"
 #include "engine/ValueList.h"
 
-class CPlacementEvents {
+// Its own cache lines: the loop fills one while placement reads others, whose neighbours in
+// memory may be read on every row.
+class alignas(64) CPlacementEvents {
   public:
     void Clear() {
         m_bytes.Clear();
@@ -37,7 +42,7 @@ class CPlacementEvents {
         }
         char* const pStart = m_bytes.Room(nRoom);
         char* p = PutUInt32(pStart, nParam);
-        p = PutUInt32(p, bStartsRow ? 1 : 0);
+        p = PutUInt32(p, bStartsRow ? kStartsRow : 0);
         if (bStartsRow) {
             p = PutUInt32(p, nReference);
             p = PutText(p, referenceText);
@@ -50,6 +55,28 @@ class CPlacementEvents {
             } else {
                 p = PutText(p, values.GetString(i));
             }
+        }
+        m_bytes.Commit(static_cast<std::size_t>(p - pStart));
+        ++m_nEvents;
+    }
+    // An event that is a plain row, which starts a row: the row's plan (kUnplanned for a row
+    // of the values of the function of parameter nParam), its raw reference value and the
+    // texts of its fields after the reference; their cells and the reference's text are the
+    // placement's to add (CPlainFields::SetCells, CPlainRow::SetReference).
+    void AddPlainRow(std::uint32_t nParam, const CPlainRow& row) {
+        char* const pStart = m_bytes.Room(20 + (row.nFields - 1) * (2 + kShortCopyBytes));
+        char* p = PutUInt32(pStart, nParam);
+        p = PutUInt32(p, kStartsRow | kPlainRow);
+        p = PutUInt32(p, row.nPlan);
+        p = PutUInt32(p, row.nReference);
+        p = PutUInt32(p, row.nFields);
+        for (std::uint32_t i = 1; i < row.nFields; ++i) {
+            const CPlainRow::CField& field = row.fields[i];
+            // A field's text is at most CCellText::kInlineSize bytes.
+            p[0] = static_cast<char>(field.nLength);
+            p[1] = field.bVerbatim ? 1 : 0;
+            CopyShort(p + 2, field.text, field.nLength);
+            p += 2 + field.nLength;
         }
         m_bytes.Commit(static_cast<std::size_t>(p - pStart));
         ++m_nEvents;
@@ -74,7 +101,15 @@ class CPlacementEvents {
                 return false;
             }
             nParam = GetUInt32();
-            bStartsRow = GetUInt32() != 0;
+            const std::uint32_t nFlags = GetUInt32();
+            bStartsRow = (nFlags & kStartsRow) != 0;
+            m_bPlainRow = (nFlags & kPlainRow) != 0;
+            if (m_bPlainRow) {
+                nReference = 0;
+                referenceText = std::string_view();
+                nValues = 0;
+                return true;
+            }
             nReference = bStartsRow ? GetUInt32() : 0;
             referenceText = bStartsRow ? NextValue() : std::string_view();
             nValues = GetUInt32();
@@ -87,6 +122,22 @@ class CPlacementEvents {
             m_p += nLength;
             return text;
         }
+        // Whether the event Next gave is a plain row, to be read with ReadPlainRow before the
+        // next event: its plan, reference value and field texts (see AddPlainRow).
+        bool IsPlainRow() const { return m_bPlainRow; }
+        void ReadPlainRow(CPlainRow& row) {
+            row.nPlan = GetUInt32();
+            row.nReference = GetUInt32();
+            row.nFields = GetUInt32();
+            for (std::uint32_t i = 1; i < row.nFields; ++i) {
+                CPlainRow::CField& field = row.fields[i];
+                const std::size_t nLength = static_cast<unsigned char>(m_p[0]);
+                const bool bVerbatim = m_p[1] != 0;
+                field.SetText(std::string_view(m_p + 2, nLength));
+                field.bVerbatim = bVerbatim;
+                m_p += 2 + nLength;
+            }
+        }
 
       private:
         std::uint32_t GetUInt32() {
@@ -98,9 +149,13 @@ class CPlacementEvents {
         const char* m_pStart;
         const char* m_p;
         const char* m_pEnd;
+        bool m_bPlainRow = false;
     };
 
   private:
+    // An event's flags.
+    static constexpr std::uint32_t kStartsRow = 1;
+    static constexpr std::uint32_t kPlainRow = 2;
     // The most digits of a 32-bit number in decimal.
     static constexpr std::size_t kDecimalDigits = 10;
 

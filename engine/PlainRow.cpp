@@ -66,6 +66,23 @@ void CPlainFields::Build(const CExportParamList& params, const CExportRowLayout&
     });
 }
 
+void CPlainFields::SetCells(std::uint32_t nParam, CPlainRow& row) const {
+    if (row.nPlan != CPlainRow::kUnplanned) {
+        const CPlan& plan = m_plans[row.nPlan];
+        for (std::uint32_t i = 0; i < plan.nFields; ++i) {
+            row.fields[i + 1].nCell = plan.fields[i].nCell;
+            row.fields[i + 1].nSub = -1;
+        }
+        return;
+    }
+    const std::uint32_t nCell = static_cast<std::uint32_t>(m_functionCells[nParam]);
+    for (std::uint32_t i = 1; i < row.nFields; ++i) {
+        row.fields[i].nCell = nCell;
+        row.fields[i].nSub = static_cast<std::int32_t>(i - 1);
+    }
+    row.EndFunctionValues(row.nFields - 1);
+}
+
 bool CPlainFields::TakeValues(std::uint32_t nParam, const CValueList& values,
                               CPlainRow& row) const {
     const std::size_t nValues = values.GetCount();

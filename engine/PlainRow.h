@@ -156,6 +156,9 @@ class CPlainFields {
     std::uint32_t GetFunctionCell(std::uint32_t nParam) const {
         return static_cast<std::uint32_t>(m_functionCells[nParam]);
     }
+    // The cells of a row whose field texts are set (its plan, or for a row of a function's
+    // values that parameter and its number of fields, are): as Take and TakeValues set them.
+    void SetCells(std::uint32_t nParam, CPlainRow& row) const;
     // Puts a function's values (at least one) for that parameter into the row's fields after
     // its first, when there are at most CPlainRow::kMaxValues and no text is longer than a cell
     // keeps in itself; else false.

@@ -32,6 +32,24 @@ class CLargerBudget {
     static constexpr unsigned kThreads = 9;
 };
 
+// While it lives, the process's budget lends exactly one thread: a large log's conversion
+// then runs on two threads, its values placed on the second.
+class COneThreadBudget {
+  public:
+    COneThreadBudget() : m_nTaken(CThreadBudget::ForProcess().Take(~0u)) {
+        CThreadBudget::ForProcess().Give(1);
+    }
+    ~COneThreadBudget() {
+        CThreadBudget::ForProcess().Take(1);
+        CThreadBudget::ForProcess().Give(m_nTaken);
+    }
+    COneThreadBudget(const COneThreadBudget&) = delete;
+    COneThreadBudget& operator=(const COneThreadBudget&) = delete;
+
+  private:
+    unsigned m_nTaken;
+};
+
 class CEngineApp {
   public:
     explicit CEngineApp(const std::string& strDictionary = kSampleDictionary,

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -368,9 +369,16 @@ TEST(Extraction, RowsOfPlainFieldsAreThoseTheirCellsGive) {
                       Param("MAC__UL__BSR_REPORT", MSG_KIND_DIAG, "Pcis", -1, -1, "NeighbourPcis",
                             "SampleFormatters"));
     };
-    enum Way { LINES_ON_LOOP_THREAD, LINES_SPOOLED, CELLS_ON_LOOP_THREAD, LINES_ON_WORKERS };
+    enum Way {
+        LINES_ON_LOOP_THREAD,
+        LINES_SPOOLED,
+        CELLS_ON_LOOP_THREAD,
+        LINES_ON_WORKERS,
+        LINES_ON_PLACEMENT_THREAD
+    };
     const char* const kWayNames[] = {"lines on the loop's thread", "lines spooled",
-                                     "cells on the loop's thread", "lines on workers"};
+                                     "cells on the loop's thread", "lines on workers",
+                                     "lines on the placement thread"};
     const std::string strLong = "a value longer than the thirty-two bytes of a short text";
     // The function's three values widen the list after Wide's three: the columns take turns.
     // Each line: these fields, then the seventeen of Pcis (empty unless given).
@@ -407,12 +415,19 @@ TEST(Extraction, RowsOfPlainFieldsAreThoseTheirCellsGive) {
         line({"13", "", "", "", "", "", "", "", "", "", ""}, pcisValues),
         line({"14", "", "", "", "", "", "", "", "", "", ""}, {"7", "8"})};
     CLargerBudget budget;
-    for (Way nWay : {LINES_ON_LOOP_THREAD, LINES_SPOOLED, CELLS_ON_LOOP_THREAD, LINES_ON_WORKERS}) {
+    for (Way nWay : {LINES_ON_LOOP_THREAD, LINES_SPOOLED, CELLS_ON_LOOP_THREAD, LINES_ON_WORKERS,
+                     LINES_ON_PLACEMENT_THREAD}) {
         CEngineApp app;
         std::filesystem::copy_file(OSTRELL_TEST_FORMATTERS, app.File("DB/TestFormatters.dll"));
         WriteLog(app.File("test.qlg"), records);
         CConversionJob job(nullptr);
-        job.SetPlacementThreadFromBytes(nWay == LINES_ON_WORKERS ? 0 : ~std::uint64_t{0});
+        const bool bThreads = nWay == LINES_ON_WORKERS || nWay == LINES_ON_PLACEMENT_THREAD;
+        job.SetPlacementThreadFromBytes(bThreads ? 0 : ~std::uint64_t{0});
+        std::optional<COneThreadBudget> oneThread;
+        if (nWay == LINES_ON_PLACEMENT_THREAD) {
+            CConversionJobTestAccess::UsePipeline(job);
+            oneThread.emplace();
+        }
         if (nWay == CELLS_ON_LOOP_THREAD) {
             CConversionJobTestAccess::KeepRowsEncoded(job);
         }

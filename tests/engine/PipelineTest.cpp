@@ -1,12 +1,14 @@
 // A large generated log gives the same CSV bytes whether it is converted on the loop's thread
 // alone (extraction taking the messages where the log's buffer holds them), by the pipeline
 // of three threads (messages copied into batches for extraction, placement on a thread of its
-// own), or in parts by several workers joined in order; with rows kept encoded and formatted
-// in chunks at the end as well as written as lines at once.
+// own) or of two (extraction on the loop's thread, plain rows handed to placement whole), or
+// in parts by several workers joined in order; with rows kept encoded and formatted in chunks
+// at the end as well as written as lines at once.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,7 +31,7 @@ CExportParamList SampleParams() {
     return params;
 }
 
-enum ConvertOn { ON_LOOP_THREAD, ON_PIPELINE, ON_WORKERS, ON_PIPELINE_ENCODED };
+enum ConvertOn { ON_LOOP_THREAD, ON_PIPELINE, ON_WORKERS, ON_PIPELINE_ENCODED, ON_TWO_THREADS };
 
 std::string Convert(CEngineApp& app, const std::string& strLog, std::int32_t nReferenceKind,
                     ConvertOn nOn, bool bLimits = false) {
@@ -44,8 +46,12 @@ std::string Convert(CEngineApp& app, const std::string& strLog, std::int32_t nRe
     }
     job.m_nTimeFormat = TS_TESSALY_FAST;
     job.SetPlacementThreadFromBytes(nOn == ON_LOOP_THREAD ? ~std::uint64_t{0} : 0);
-    if (nOn == ON_PIPELINE || nOn == ON_PIPELINE_ENCODED) {
+    std::optional<COneThreadBudget> oneThread;
+    if (nOn == ON_PIPELINE || nOn == ON_PIPELINE_ENCODED || nOn == ON_TWO_THREADS) {
         CConversionJobTestAccess::UsePipeline(job);
+    }
+    if (nOn == ON_TWO_THREADS) {
+        oneThread.emplace();
     }
     if (nOn == ON_PIPELINE_ENCODED) {
         CConversionJobTestAccess::KeepRowsEncoded(job);
@@ -74,7 +80,7 @@ TEST(Pipeline, EveryWayOfConvertingGivesTheSameBytes) {
             // Messages outside the limits are left out before they are looked up, on every way.
             const std::string strInline = Convert(app, strLog, nKind, ON_LOOP_THREAD, bLimits);
             ASSERT_GT(strInline.size(), 4u << 20);
-            for (ConvertOn nOn : {ON_PIPELINE, ON_WORKERS, ON_PIPELINE_ENCODED}) {
+            for (ConvertOn nOn : {ON_PIPELINE, ON_WORKERS, ON_PIPELINE_ENCODED, ON_TWO_THREADS}) {
                 EXPECT_TRUE(Convert(app, strLog, nKind, nOn, bLimits) == strInline)
                     << "reference kind " << nKind << ", way " << nOn << ", limits " << bLimits;
             }
