@@ -31,7 +31,14 @@ CExportParamList SampleParams() {
     return params;
 }
 
-enum ConvertOn { ON_LOOP_THREAD, ON_PIPELINE, ON_WORKERS, ON_PIPELINE_ENCODED, ON_TWO_THREADS };
+enum ConvertOn {
+    ON_LOOP_THREAD,
+    ON_PIPELINE,
+    ON_WORKERS,
+    ON_PIPELINE_ENCODED,
+    ON_TWO_THREADS,
+    ON_TWO_THREADS_ENCODED
+};
 
 std::string Convert(CEngineApp& app, const std::string& strLog, std::int32_t nReferenceKind,
                     ConvertOn nOn, bool bLimits = false) {
@@ -47,13 +54,13 @@ std::string Convert(CEngineApp& app, const std::string& strLog, std::int32_t nRe
     job.m_nTimeFormat = TS_TESSALY_FAST;
     job.SetPlacementThreadFromBytes(nOn == ON_LOOP_THREAD ? ~std::uint64_t{0} : 0);
     std::optional<COneThreadBudget> oneThread;
-    if (nOn == ON_PIPELINE || nOn == ON_PIPELINE_ENCODED || nOn == ON_TWO_THREADS) {
+    if (nOn != ON_LOOP_THREAD && nOn != ON_WORKERS) {
         CConversionJobTestAccess::UsePipeline(job);
     }
-    if (nOn == ON_TWO_THREADS) {
+    if (nOn == ON_TWO_THREADS || nOn == ON_TWO_THREADS_ENCODED) {
         oneThread.emplace();
     }
-    if (nOn == ON_PIPELINE_ENCODED) {
+    if (nOn == ON_PIPELINE_ENCODED || nOn == ON_TWO_THREADS_ENCODED) {
         CConversionJobTestAccess::KeepRowsEncoded(job);
     }
     std::string strOut = app.File("out" + std::to_string(nOn) + ".csv");
@@ -80,7 +87,8 @@ TEST(Pipeline, EveryWayOfConvertingGivesTheSameBytes) {
             // Messages outside the limits are left out before they are looked up, on every way.
             const std::string strInline = Convert(app, strLog, nKind, ON_LOOP_THREAD, bLimits);
             ASSERT_GT(strInline.size(), 4u << 20);
-            for (ConvertOn nOn : {ON_PIPELINE, ON_WORKERS, ON_PIPELINE_ENCODED, ON_TWO_THREADS}) {
+            for (ConvertOn nOn : {ON_PIPELINE, ON_WORKERS, ON_PIPELINE_ENCODED, ON_TWO_THREADS,
+                                  ON_TWO_THREADS_ENCODED}) {
                 EXPECT_TRUE(Convert(app, strLog, nKind, nOn, bLimits) == strInline)
                     << "reference kind " << nKind << ", way " << nOn << ", limits " << bLimits;
             }
