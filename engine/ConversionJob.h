@@ -324,6 +324,21 @@ class CConversionJob {
     // fit one), false, with nothing done, for any other message.
     bool PlaceFunctionRow(const CLogMessage& message, MessageKind nKind,
                           const CMessageParams& located);
+    // Whether a message's one parameter is a formatting function's with a cell of its own,
+    // and its payload lies within its data: its values then make a plain row when they fit.
+    bool MakesFunctionRow(const CMessageParams& located) const {
+        return m_work.m_plainFields.IsSoleCellFunction(*located.pCandidates) &&
+               located.nPayloadLength >= 0;
+    }
+    // Calls such a message's function, its values going into the row while they fit one and
+    // else all into m_work.m_extractedValues (CPlainValueSink).
+    struct CFunctionRowValues {
+        std::uint32_t nParam;
+        std::size_t nValues;
+        bool bOverflowed;
+    };
+    [[gnu::always_inline]] inline CFunctionRowValues CallFunctionIntoRow(
+        const CMessageParams& located, CPlainRow& row);
     // For placement on another thread: adds the plain row of a message that makes one (as
     // PlacePlainRow and PlaceFunctionRow would place it; a function's values that do not fit
     // one as their event) and returns true; false, with nothing done, for any other message.

@@ -126,37 +126,42 @@ bool CConversionJob::PlacePlainRow(const CLogMessage& message, MessageKind nKind
     return true;
 }
 
+inline CConversionJob::CFunctionRowValues CConversionJob::CallFunctionIntoRow(
+    const CMessageParams& located, CPlainRow& row) {
+    // The function's values go straight into the row while they fit one.
+    const std::uint32_t nParam = (*located.pCandidates)[0];
+    CPlainValueSink sink(row, m_work.m_plainFields.GetFunctionCell(nParam),
+                         m_work.m_extractedValues);
+    CallFormatFunction(nParam, located.pPayload, located.nPayloadLength, sink.GetFormatterList());
+    return {nParam, sink.GetCount(), sink.HasOverflowed()};
+}
+
 bool CConversionJob::PlaceFunctionRow(const CLogMessage& message, MessageKind nKind,
                                       const CMessageParams& located) {
-    if (!m_work.m_plainFields.IsSoleCellFunction(*located.pCandidates) ||
-        located.nPayloadLength < 0) {
+    if (!MakesFunctionRow(located)) {
         return false;
     }
-    // The function's values go straight into the next plain row while they fit one.
-    const std::uint32_t nParam = (*located.pCandidates)[0];
     CPlainRow& row = m_work.m_plainRows.GetNext();
-    CValueList& values = m_work.m_extractedValues;
-    CPlainValueSink sink(row, m_work.m_plainFields.GetFunctionCell(nParam), values);
-    CallFormatFunction(nParam, located.pPayload, located.nPayloadLength, sink.GetFormatterList());
-    const std::size_t nValues = sink.GetCount();
-    if (nValues == 0) {
+    const CFunctionRowValues called = CallFunctionIntoRow(located, row);
+    if (called.nValues == 0) {
         return true;
     }
     const std::uint32_t nReference = GetReferenceValue(message, nKind);
-    if (sink.HasOverflowed()) {
+    if (called.bOverflowed) {
         EndPlainRow();
         char text[kReferenceTextSize];
-        PlaceExtracted(nParam, true, nReference,
-                       std::string_view(text, FormatReferenceText(nReference, text)), values);
+        PlaceExtracted(called.nParam, true, nReference,
+                       std::string_view(text, FormatReferenceText(nReference, text)),
+                       m_work.m_extractedValues);
         return true;
     }
-    row.EndFunctionValues(static_cast<std::uint32_t>(nValues));
+    row.EndFunctionValues(static_cast<std::uint32_t>(called.nValues));
     row.SetReference(nReference, [this, nReference](char* pText) {
         return FormatReferenceText(nReference, pText);
     });
     MakePlainRowCurrent();
-    if (nValues > 1) {
-        FollowValueCount(nValues, static_cast<int>(nParam));
+    if (called.nValues > 1) {
+        FollowValueCount(called.nValues, static_cast<int>(called.nParam));
     }
     return true;
 }
@@ -171,29 +176,25 @@ bool CConversionJob::AddPlainRowEvent(const CLogMessage& message, MessageKind nK
         events.AddPlainRow(CPlainRow::kUnplanned, row);
         return true;
     }
-    if (!m_work.m_plainFields.IsSoleCellFunction(*located.pCandidates) ||
-        located.nPayloadLength < 0) {
+    if (!MakesFunctionRow(located)) {
         return false;
     }
     // As PlaceFunctionRow, with the row or the values handed to placement.
-    const std::uint32_t nParam = (*located.pCandidates)[0];
-    CValueList& values = m_work.m_extractedValues;
-    CPlainValueSink sink(row, m_work.m_plainFields.GetFunctionCell(nParam), values);
-    CallFormatFunction(nParam, located.pPayload, located.nPayloadLength, sink.GetFormatterList());
-    const std::size_t nValues = sink.GetCount();
-    if (nValues == 0) {
+    const CFunctionRowValues called = CallFunctionIntoRow(located, row);
+    if (called.nValues == 0) {
         return true;
     }
     const std::uint32_t nReference = GetReferenceValue(message, nKind);
-    if (sink.HasOverflowed()) {
+    if (called.bOverflowed) {
         char text[kReferenceTextSize];
-        events.Add(nParam, true, nReference,
-                   std::string_view(text, FormatReferenceText(nReference, text)), values);
+        events.Add(called.nParam, true, nReference,
+                   std::string_view(text, FormatReferenceText(nReference, text)),
+                   m_work.m_extractedValues);
         return true;
     }
-    row.EndFunctionValues(static_cast<std::uint32_t>(nValues));
+    row.EndFunctionValues(static_cast<std::uint32_t>(called.nValues));
     row.nReference = nReference;
-    events.AddPlainRow(nParam, row);
+    events.AddPlainRow(called.nParam, row);
     return true;
 }
 
@@ -472,9 +473,8 @@ void CConversionJob::RunConversion() {
                     m_work.m_nProgressPosition.store(log.GetPosition(), std::memory_order_relaxed);
                     continue;
                 }
-            }
-            if (bExtractInLoop && !bPlaceInLoop) {
-                // As above, with the values (or plain rows) handed to the placement thread.
+            } else if (bExtractInLoop) {
+                // The same with a placement thread, which is handed the values (and plain rows).
                 bool bConverted = false;
                 while (!m_stopEvent.IsSignalled() && !placement.HasFailed() &&
                        log.ReadBufferedMessage(message)) {

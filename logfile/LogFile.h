@@ -65,7 +65,7 @@ class CLogFile {
     // Reads the record at the current position as ReadMessage does, when the buffer holds it
     // whole and ReadMessage would take it; false, with nothing read, otherwise (ReadMessage
     // then reads it: the file on, or what is wrong with it).
-    bool ReadBufferedMessage(CLogMessage& message) {
+    [[gnu::always_inline]] bool ReadBufferedMessage(CLogMessage& message) {
         const std::size_t nHave = GetBufferedBytes();
         if (nHave == 0) {
             return false;
