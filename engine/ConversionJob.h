@@ -326,9 +326,8 @@ class CConversionJob {
                           const CMessageParams& located);
     // Whether a message's one parameter is a formatting function's with a cell of its own,
     // and its payload lies within its data: its values then make a plain row when they fit.
-    bool MakesFunctionRow(const CMessageParams& located) const {
-        return m_work.m_plainFields.IsSoleCellFunction(*located.pCandidates) &&
-               located.nPayloadLength >= 0;
+    bool MakesFunctionRow(const CParamCandidates& candidates, std::int64_t nPayloadLength) const {
+        return m_work.m_plainFields.IsSoleCellFunction(candidates) && nPayloadLength >= 0;
     }
     // Calls such a message's function, its values going into the row while they fit one and
     // else all into m_work.m_extractedValues (CPlainValueSink).

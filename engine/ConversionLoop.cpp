@@ -138,7 +138,7 @@ inline CConversionJob::CFunctionRowValues CConversionJob::CallFunctionIntoRow(
 
 bool CConversionJob::PlaceFunctionRow(const CLogMessage& message, MessageKind nKind,
                                       const CMessageParams& located) {
-    if (!MakesFunctionRow(located)) {
+    if (!MakesFunctionRow(*located.pCandidates, located.nPayloadLength)) {
         return false;
     }
     CPlainRow& row = m_work.m_plainRows.GetNext();
@@ -176,7 +176,7 @@ bool CConversionJob::AddPlainRowEvent(const CLogMessage& message, MessageKind nK
         events.AddPlainRow(CPlainRow::kUnplanned, row);
         return true;
     }
-    if (!MakesFunctionRow(located)) {
+    if (!MakesFunctionRow(*located.pCandidates, located.nPayloadLength)) {
         return false;
     }
     // As PlaceFunctionRow, with the row or the values handed to placement.

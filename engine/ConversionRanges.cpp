@@ -133,7 +133,7 @@ bool CConversionJob::TakePlainRangeRow(CRangeItem& item, std::size_t nMessage, C
         placer.TakePlainRow();
         return true;
     }
-    if (!m_work.m_plainFields.IsSoleCellFunction(candidates) || located.nPayloadLength < 0) {
+    if (!MakesFunctionRow(candidates, located.nPayloadLength)) {
         return false;
     }
     // The function's values, from the part's turn.

@@ -18,9 +18,7 @@
 #include "engine/ShortCopy.h"
 #include "engine/ValueList.h"
 
-// Its own cache lines: the loop fills one while placement reads others, whose neighbours in
-// memory may be read on every row.
-class alignas(64) CPlacementEvents {
+class CPlacementEvents {
   public:
     void Clear() {
         m_bytes.Clear();

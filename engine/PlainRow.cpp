@@ -76,9 +76,8 @@ void CPlainFields::SetCells(std::uint32_t nParam, CPlainRow& row) const {
         return;
     }
     const std::uint32_t nCell = static_cast<std::uint32_t>(m_functionCells[nParam]);
-    for (std::uint32_t i = 1; i < row.nFields; ++i) {
-        row.fields[i].nCell = nCell;
-        row.fields[i].nSub = static_cast<std::int32_t>(i - 1);
+    for (std::uint32_t i = 0; i + 1 < row.nFields; ++i) {
+        row.FunctionField(i, nCell);
     }
     row.EndFunctionValues(row.nFields - 1);
 }
@@ -91,9 +90,7 @@ bool CPlainFields::TakeValues(std::uint32_t nParam, const CValueList& values,
     }
     const std::uint32_t nCell = static_cast<std::uint32_t>(m_functionCells[nParam]);
     for (std::size_t i = 0; i < nValues; ++i) {
-        CPlainRow::CField& field = row.fields[i + 1];
-        field.nCell = nCell;
-        field.nSub = static_cast<std::int32_t>(i);
+        CPlainRow::CField& field = row.FunctionField(static_cast<std::uint32_t>(i), nCell);
         if (values.IsNumber(i)) {
             field.bVerbatim = true;
             field.nLength =
@@ -125,10 +122,7 @@ void CPlainValueSink::Append(OstrellValueList* pList, const char* pText, std::si
     const std::string_view text(pText ? pText : "", pText ? nLength : 0);
     if (!sink.m_bOverflow && sink.m_nValues < CPlainRow::kMaxValues &&
         text.size() <= CCellText::kInlineSize) {
-        CPlainRow::CField& field = sink.m_row.fields[1 + sink.m_nValues];
-        field.nCell = sink.m_nCell;
-        field.nSub = static_cast<std::int32_t>(sink.m_nValues);
-        field.SetText(text);
+        sink.m_row.FunctionField(sink.m_nValues, sink.m_nCell).SetText(text);
         ++sink.m_nValues;
         return;
     }

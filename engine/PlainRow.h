@@ -70,6 +70,13 @@ struct CPlainRow {
         fields[0].nLength = static_cast<std::uint32_t>(format(fields[0].text));
     }
 
+    // The field of value nValue of a function's values, in sub-cell nValue of cell nCell.
+    CField& FunctionField(std::uint32_t nValue, std::uint32_t nCell) {
+        CField& field = fields[1 + nValue];
+        field.nCell = nCell;
+        field.nSub = static_cast<std::int32_t>(nValue);
+        return field;
+    }
     // The row holds a function's nValues values (at least one) in the fields after its first,
     // each in its sub-cell of their cell: one value is the cell's own instead.
     void EndFunctionValues(std::uint32_t nValues) {
