@@ -17,12 +17,14 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "bench/BenchMixes.h"
+#include "bench/StolenTime.h"
 #include "catalogue/ParamCatalog.h"
 #include "components/AppFolder.h"
 #include "engine/ConversionJob.h"
@@ -39,6 +41,8 @@ struct CRunFigures {
     double dSeconds = 0;     // wall time
     double dCpuSeconds = 0;  // user and system time of all its threads
     long nPeakKiB = 0;
+    // CPU time the host took from the run's cores during the run; negative: not counted.
+    double dStolenSeconds = -1;
 };
 
 // The cores the benchmark may use (its own affinity) and the ones its runs are pinned to.
@@ -68,6 +72,7 @@ CRunFigures RunOnceInChild(F fn, const std::vector<std::string>& outputs) {
     for (const std::string& strOutput : outputs) {
         std::filesystem::remove(strOutput);
     }
+    const std::optional<double> stolenBefore = StolenSeconds(g_runCores);
     auto start = std::chrono::steady_clock::now();
     pid_t nChild = ::fork();
     if (nChild == 0) {
@@ -83,10 +88,24 @@ CRunFigures RunOnceInChild(F fn, const std::vector<std::string>& outputs) {
     figures.dSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     figures.nPeakKiB = usage.ru_maxrss;
+    if (const std::optional<double> stolenAfter = StolenSeconds(g_runCores);
+        stolenBefore && stolenAfter) {
+        figures.dStolenSeconds = *stolenAfter - *stolenBefore;
+    }
     figures.dCpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     figures.bOk = WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0;
     return figures;
+}
+
+// The host's steal during the run, as the table shows it.
+std::string StolenText(const CRunFigures& figures) {
+    if (figures.dStolenSeconds < 0) {
+        return "-";
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", figures.dStolenSeconds);
+    return text;
 }
 
 bool g_bInlinePlacement = false;
@@ -391,8 +410,9 @@ int main(int argc, char** argv) {
     std::printf(
         "| mix | params | cores | messages | log MB | CSV MB | conversion s | messages/s | "
         "CSV MB/s | CPU s | peak RSS MB | read s | copy s | copy peak RSS MB | "
-        "conversion / copy speed |\n");
-    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+        "conversion / copy speed | host's steal s |\n");
+    std::printf(
+        "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     std::string strFormatRows;
     for (BenchMix nMix : mixes) {
         CExportParamList selection =
@@ -440,13 +460,14 @@ int main(int argc, char** argv) {
                 const double dMB = 1024.0 * 1024.0;
                 std::printf(
                     "| %s | %zu | %u | %llu | %.0f | %.0f | %.3f | %.0f | %.0f | %.2f | %.1f | "
-                    "%.3f | %.3f | %.1f | %.2f |\n",
+                    "%.3f | %.3f | %.1f | %.2f | %s |\n",
                     BenchMixName(nMix), selection.size(), nCores,
                     static_cast<unsigned long long>(nMessages), nLogBytes / dMB, nCsvBytes / dMB,
                     conversion.dSeconds, nMessages / conversion.dSeconds,
                     nCsvBytes / dMB / conversion.dSeconds, conversion.dCpuSeconds,
                     conversion.nPeakKiB / 1024.0, read.dSeconds, copy.dSeconds,
-                    copy.nPeakKiB / 1024.0, copy.dSeconds / conversion.dSeconds);
+                    copy.nPeakKiB / 1024.0, copy.dSeconds / conversion.dSeconds,
+                    StolenText(conversion).c_str());
                 std::fflush(stdout);
                 if (!bKeep && strCsv != strFirstCsv) {
                     std::filesystem::remove(strCsv);

@@ -2,15 +2,22 @@
 // same work on 1, 2, 4, ... threads, each pinned to a core of its own, timed against one
 // thread. Three kinds of work: arithmetic that keeps the core's units busy, a copy within the
 // core's own cache (256 KiB), and a copy through memory (64 MiB). No conversion can speed up
-// with its cores by more than this machine lets the same kind of work.
+// with its cores by more than this machine lets the same kind of work. Then one file written
+// by 1, 2, 4, ... threads, each its own share of it: whether the file system lets the writes
+// of a CSV go on side by side.
+#include <fcntl.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -83,6 +90,57 @@ double RunOnThreads(const std::vector<int>& cores, unsigned nThreads, F work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Writes nTotal bytes into a new file at strPath on nThreads threads pinned as above, thread
+// i writing the i-th share 1 MiB at a time; the wall time from the file's creation to its
+// close, or a negative time and the error's number in nError when a call fails. The file is
+// removed afterwards, outside the time.
+double WriteOneFile(const std::string& strPath, const std::vector<int>& cores, unsigned nThreads,
+                    std::uint64_t nTotal, int& nError) {
+    constexpr std::size_t kChunk = 1 << 20;
+    const std::vector<char> chunk(kChunk, 'x');
+    std::error_code ignored;
+    std::filesystem::remove(strPath, ignored);
+    auto start = std::chrono::steady_clock::now();
+    const int nFd = ::open(strPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (nFd < 0) {
+        nError = errno;
+        return -1;
+    }
+    std::vector<std::thread> threads;
+    std::vector<int> errors(nThreads, 0);
+    const std::uint64_t nShare = nTotal / nThreads;
+    for (unsigned i = 0; i < nThreads; ++i) {
+        threads.emplace_back([&, i] {
+            cpu_set_t set;
+            CPU_ZERO(&set);
+            CPU_SET(cores[i], &set);
+            ::sched_setaffinity(0, sizeof set, &set);
+            for (std::uint64_t nDone = 0; nDone < nShare;) {
+                const std::size_t n =
+                    static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, nShare - nDone));
+                const ssize_t nWritten =
+                    ::pwrite(nFd, chunk.data(), n, static_cast<off_t>(i * nShare + nDone));
+                if (nWritten <= 0) {
+                    errors[i] = nWritten < 0 ? errno : ENOSPC;
+                    return;
+                }
+                nDone += static_cast<std::uint64_t>(nWritten);
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    nError = ::close(nFd) == 0 ? 0 : errno;
+    const double dSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::filesystem::remove(strPath, ignored);
+    for (int nThreadError : errors) {
+        nError = nError != 0 ? nError : nThreadError;
+    }
+    return nError == 0 ? dSeconds : -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,7 +149,14 @@ int main(int argc, char** argv) {
     int nRepeat = 3;
     app.add_option("--repeat", nRepeat, "Runs of each; the fastest is shown")
         ->check(CLI::PositiveNumber);
+    std::string strFileFolder = std::filesystem::temp_directory_path().string();
+    app.add_option("--file-dir", strFileFolder, "Folder of the file the write test writes")
+        ->capture_default_str();
     CLI11_PARSE(app, argc, argv);
+    if (std::error_code error; !std::filesystem::is_directory(strFileFolder, error)) {
+        std::fprintf(stderr, "ostrell-core-scaling: %s is not a folder\n", strFileFolder.c_str());
+        return 1;
+    }
 
     const std::vector<int> cores = OwnCores();
     if (cores.empty()) {
@@ -129,6 +194,34 @@ int main(int argc, char** argv) {
                         dBest / dAlone, nThreads * dAlone / dBest);
             std::fflush(stdout);
         }
+    }
+
+    // The same bytes on more threads: a speed-up only where the file system takes writes to
+    // one file side by side.
+    constexpr std::uint64_t kFileBytes = 256ull << 20;
+    const std::string strFile = strFileFolder + "/ostrell-core-scaling-" +
+                                std::to_string(static_cast<long>(::getpid())) + ".bin";
+    std::printf("\n| writing one file of 256 MiB | threads | wall s | speed-up |\n");
+    std::printf("|---|---:|---:|---:|\n");
+    double dAlone = 0;
+    for (unsigned nThreads : counts) {
+        double dBest = 0;
+        for (int i = 0; i < nRepeat; ++i) {
+            int nError = 0;
+            const double d = WriteOneFile(strFile, cores, nThreads, kFileBytes, nError);
+            if (d < 0) {
+                std::fprintf(stderr, "ostrell-core-scaling: cannot write %s: %s\n", strFile.c_str(),
+                             std::strerror(nError));
+                return 1;
+            }
+            dBest = i == 0 ? d : std::min(dBest, d);
+        }
+        if (nThreads == 1) {
+            dAlone = dBest;
+        }
+        std::printf("| %s | %u | %.3f | %.2f |\n", strFileFolder.c_str(), nThreads, dBest,
+                    dAlone / dBest);
+        std::fflush(stdout);
     }
     return g_nSink == 42 ? 2 : 0;
 }
