@@ -66,6 +66,13 @@ std::vector<int> OwnCores() {
     return cores;
 }
 
+void PinToCore(int nCore) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(nCore, &set);
+    ::sched_setaffinity(0, sizeof set, &set);
+}
+
 // The wall time of nThreads threads, each doing work once on a core of its own.
 template <typename F>
 double RunOnThreads(const std::vector<int>& cores, unsigned nThreads, F work) {
@@ -74,10 +81,7 @@ double RunOnThreads(const std::vector<int>& cores, unsigned nThreads, F work) {
     auto start = std::chrono::steady_clock::now();
     for (unsigned i = 0; i < nThreads; ++i) {
         threads.emplace_back([&, i] {
-            cpu_set_t set;
-            CPU_ZERO(&set);
-            CPU_SET(cores[i], &set);
-            ::sched_setaffinity(0, sizeof set, &set);
+            PinToCore(cores[i]);
             results[i] = work();
         });
     }
@@ -111,10 +115,7 @@ double WriteOneFile(const std::string& strPath, const std::vector<int>& cores, u
     const std::uint64_t nShare = nTotal / nThreads;
     for (unsigned i = 0; i < nThreads; ++i) {
         threads.emplace_back([&, i] {
-            cpu_set_t set;
-            CPU_ZERO(&set);
-            CPU_SET(cores[i], &set);
-            ::sched_setaffinity(0, sizeof set, &set);
+            PinToCore(cores[i]);
             for (std::uint64_t nDone = 0; nDone < nShare;) {
                 const std::size_t n =
                     static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, nShare - nDone));
