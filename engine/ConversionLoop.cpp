@@ -388,6 +388,14 @@ void CConversionJob::RunConversion() {
     // and placed by the placement thread.
     const bool bPlainRows = bPlaceInLoop && m_work.m_textRows.IsOn();
     const bool bPlainRowEvents = bExtractInLoop && !bPlaceInLoop && m_work.m_textRows.IsOn();
+    // With a placement thread, the message read last is handed to it: its plain row, or its
+    // values.
+    auto handToPlacement = [&](MessageKind nKind, CMessageParams& located) {
+        if (!(bPlainRowEvents && AddPlainRowEvent(message, nKind, located, placement.Current()))) {
+            ExtractMessage(message, nKind, located, placement.Current());
+        }
+        placement.FlushIfFull();
+    };
 
     m_work.m_nProgressEnd.store(nEnd, std::memory_order_relaxed);
     try {
@@ -481,11 +489,7 @@ void CConversionJob::RunConversion() {
                     CMessageParams located;
                     const MessageKind nKind = LocateRecord(message, located);
                     if (nKind != MSG_KIND_UNKNOWN) {
-                        if (!(bPlainRowEvents &&
-                              AddPlainRowEvent(message, nKind, located, placement.Current()))) {
-                            ExtractMessage(message, nKind, located, placement.Current());
-                        }
-                        placement.FlushIfFull();
+                        handToPlacement(nKind, located);
                     }
                     bConverted = true;
                 }
@@ -503,11 +507,7 @@ void CConversionJob::RunConversion() {
                     if (bPlaceInLoop) {
                         ExtractAndPlaceMessage(message, nKind, located);
                     } else {
-                        if (!(bPlainRowEvents &&
-                              AddPlainRowEvent(message, nKind, located, placement.Current()))) {
-                            ExtractMessage(message, nKind, located, placement.Current());
-                        }
-                        placement.FlushIfFull();
+                        handToPlacement(nKind, located);
                     }
                 }
                 m_work.m_nProgressPosition.store(log.GetPosition(), std::memory_order_relaxed);

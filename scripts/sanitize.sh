@@ -5,11 +5,11 @@
 #   build-asan  AddressSanitizer + UndefinedBehaviorSanitizer (OSTRELL_SANITIZE=address,undefined):
 #               every test.
 #   build-tsan  ThreadSanitizer (OSTRELL_SANITIZE=thread): the tests that start threads: the
-#               ordered work queue, the ordered parallel stage and the thread budget, the conversion's stages, job
-#               control and the conversions of the engine tests (worker, placement thread,
-#               background spooling), the log reader's read-ahead and lent blocks, the summary page's runs and
-#               stops, the window and viewer tests, and the command-line converter (parallel
-#               logs, interrupts).
+#               ordered work queue, the ordered parallel stage and the thread budget, the
+#               conversion's stages, job control and the conversions of the engine tests
+#               (worker, placement thread, background spooling), the log reader's read-ahead
+#               and lent blocks, the summary page's runs and stops, the window and viewer
+#               tests, and the command-line converter (parallel logs, interrupts).
 #
 # Usage: scripts/sanitize.sh [asan|tsan|all]      (default: all)
 # Environment: OSTRELL_ASAN_DIR, OSTRELL_TSAN_DIR (build folders), OSTRELL_TSAN_TESTS (the
