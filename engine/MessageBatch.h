@@ -90,12 +90,24 @@ class CMessageBatch {
             if (!pText) {
                 nLength = 0;
             }
-            char* p = writer.m_bytes.Room(4 + nLength);
+            // Short texts into room the bytes have, with no call; the others out of line.
+            if (nLength > kShortCopyBytes || !writer.m_bytes.HasRoom(4 + nLength)) [[unlikely]] {
+                return writer.AppendAny(pText, nLength);
+            }
+            writer.Put(pText, nLength, CopyShort);
+        }
+        [[gnu::noinline]] void AppendAny(const char* pText, std::size_t nLength) {
+            Put(pText, nLength, CopyText);
+        }
+        // The text's length, then the text.
+        template <typename TCopy>
+        void Put(const char* pText, std::size_t nLength, TCopy copy) {
+            char* const p = m_bytes.Room(4 + nLength);
             const std::uint32_t nLength32 = static_cast<std::uint32_t>(nLength);
             std::memcpy(p, &nLength32, 4);
-            CopyText(p + 4, pText, nLength);
-            writer.m_bytes.Commit(4 + nLength);
-            ++writer.m_nCount;
+            copy(p + 4, pText, nLength);
+            m_bytes.Commit(4 + nLength);
+            ++m_nCount;
         }
 
         CByteBuffer& m_bytes;

@@ -126,13 +126,17 @@ void CPlainValueSink::Append(OstrellValueList* pList, const char* pText, std::si
         ++sink.m_nValues;
         return;
     }
-    if (!sink.m_bOverflow) {
-        sink.m_overflow.Clear();
-        for (std::uint32_t i = 1; i <= sink.m_nValues; ++i) {
-            const CPlainRow::CField& field = sink.m_row.fields[i];
-            sink.m_overflow.Append(std::string_view(field.text, field.nLength));
+    sink.AppendToOverflow(text);
+}
+
+void CPlainValueSink::AppendToOverflow(std::string_view text) {
+    if (!m_bOverflow) {
+        m_overflow.Clear();
+        for (std::uint32_t i = 1; i <= m_nValues; ++i) {
+            const CPlainRow::CField& field = m_row.fields[i];
+            m_overflow.Append(std::string_view(field.text, field.nLength));
         }
-        sink.m_bOverflow = true;
+        m_bOverflow = true;
     }
-    sink.m_overflow.Append(text);
+    m_overflow.Append(text);
 }

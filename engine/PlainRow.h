@@ -128,6 +128,9 @@ class CPlainValueSink {
 
   private:
     static void Append(OstrellValueList* pList, const char* pText, std::size_t nLength);
+    // From the first value that does not fit the row on (out of line: the usual path stays
+    // short).
+    [[gnu::noinline]] void AppendToOverflow(std::string_view text);
 
     OstrellValueList m_list;
     CPlainRow& m_row;
