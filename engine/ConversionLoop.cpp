@@ -396,6 +396,25 @@ void CConversionJob::RunConversion() {
         }
         placement.FlushIfFull();
     };
+    // Where extraction runs here: the records the file's buffer holds whole are converted one
+    // after the other by convert(nKind, located), while goOn() and no stop is requested (the
+    // request tested before each); the next one is read alone (the file is read on, or it is
+    // damaged). Returns whether any record was read.
+    auto convertBuffered = [&](auto&& goOn, auto&& convert) {
+        bool bConverted = false;
+        while (!m_stopEvent.IsSignalled() && goOn() && log.ReadBufferedMessage(message)) {
+            CMessageParams located;
+            const MessageKind nKind = LocateRecord(message, located);
+            if (nKind != MSG_KIND_UNKNOWN) {
+                convert(nKind, located);
+            }
+            bConverted = true;
+        }
+        if (bConverted) {
+            m_work.m_nProgressPosition.store(log.GetPosition(), std::memory_order_relaxed);
+        }
+        return bConverted;
+    };
 
     m_work.m_nProgressEnd.store(nEnd, std::memory_order_relaxed);
     try {
@@ -455,46 +474,27 @@ void CConversionJob::RunConversion() {
                 continue;
             }
             if (bPlaceInLoop) {
-                // One thread does everything: the records the file's buffer holds whole are
-                // converted one after the other here, the stop request tested before each;
-                // the next one is read alone below (the file is read on, or it is damaged).
-                // A message whose parameters are all plain fields makes a plain row, whose
-                // cells are filled only when another message is to place values into it,
-                // and at the end of the run.
+                // One thread does everything. A message whose parameters are all plain fields
+                // makes a plain row, whose cells are filled only when another message is to
+                // place values into it, and at the end of the run.
                 struct CEndPlainRow {
                     CConversionJob& job;
                     ~CEndPlainRow() { job.EndPlainRow(); }
                 } endPlainRow{*this};
-                bool bConverted = false;
-                while (!m_stopEvent.IsSignalled() && log.ReadBufferedMessage(message)) {
-                    CMessageParams located;
-                    const MessageKind nKind = LocateRecord(message, located);
-                    if (nKind != MSG_KIND_UNKNOWN &&
-                        !(bPlainRows && (PlacePlainRow(message, nKind, located) ||
-                                         PlaceFunctionRow(message, nKind, located)))) {
-                        EndPlainRow();
-                        ExtractAndPlaceMessage(message, nKind, located);
-                    }
-                    bConverted = true;
-                }
-                if (bConverted) {
-                    m_work.m_nProgressPosition.store(log.GetPosition(), std::memory_order_relaxed);
+                if (convertBuffered(
+                        [] { return true; },
+                        [&](MessageKind nKind, CMessageParams& located) {
+                            if (!(bPlainRows && (PlacePlainRow(message, nKind, located) ||
+                                                 PlaceFunctionRow(message, nKind, located)))) {
+                                EndPlainRow();
+                                ExtractAndPlaceMessage(message, nKind, located);
+                            }
+                        })) {
                     continue;
                 }
             } else if (bExtractInLoop) {
                 // The same with a placement thread, which is handed the values (and plain rows).
-                bool bConverted = false;
-                while (!m_stopEvent.IsSignalled() && !placement.HasFailed() &&
-                       log.ReadBufferedMessage(message)) {
-                    CMessageParams located;
-                    const MessageKind nKind = LocateRecord(message, located);
-                    if (nKind != MSG_KIND_UNKNOWN) {
-                        handToPlacement(nKind, located);
-                    }
-                    bConverted = true;
-                }
-                if (bConverted) {
-                    m_work.m_nProgressPosition.store(log.GetPosition(), std::memory_order_relaxed);
+                if (convertBuffered([&] { return !placement.HasFailed(); }, handToPlacement)) {
                     continue;
                 }
             }
