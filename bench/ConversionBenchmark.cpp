@@ -410,9 +410,10 @@ int main(int argc, char** argv) {
     std::printf(
         "| mix | params | cores | messages | log MB | CSV MB | conversion s | messages/s | "
         "CSV MB/s | CPU s | peak RSS MB | read s | copy s | copy peak RSS MB | "
-        "conversion / copy speed | host's steal s |\n");
+        "conversion / copy speed | host's steal s | times one core |\n");
     std::printf(
-        "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+        "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+        "\n");
     std::string strFormatRows;
     for (BenchMix nMix : mixes) {
         CExportParamList selection =
@@ -433,6 +434,9 @@ int main(int argc, char** argv) {
             // Warm the page cache the same way for both runs.
             PlainCopy(strLog, strLog, 1, strCopy);
             std::string strFirstCsv;
+            // The one-core run of this log, once measured: the runs after it show their
+            // speed-up over it.
+            double dOneCoreSeconds = 0;
             for (unsigned nCores : coreCounts) {
                 g_runCores = FirstCores(nCores);
                 std::string strCsv = strBase + "-" + std::to_string(nCores) + ".csv";
@@ -457,17 +461,25 @@ int main(int argc, char** argv) {
                                  strCsv.c_str());
                     return 1;
                 }
+                if (nCores == 1) {
+                    dOneCoreSeconds = conversion.dSeconds;
+                }
+                char speedUp[32] = "-";
+                if (dOneCoreSeconds > 0) {
+                    std::snprintf(speedUp, sizeof speedUp, "%.2f",
+                                  dOneCoreSeconds / conversion.dSeconds);
+                }
                 const double dMB = 1024.0 * 1024.0;
                 std::printf(
                     "| %s | %zu | %u | %llu | %.0f | %.0f | %.3f | %.0f | %.0f | %.2f | %.1f | "
-                    "%.3f | %.3f | %.1f | %.2f | %s |\n",
+                    "%.3f | %.3f | %.1f | %.2f | %s | %s |\n",
                     BenchMixName(nMix), selection.size(), nCores,
                     static_cast<unsigned long long>(nMessages), nLogBytes / dMB, nCsvBytes / dMB,
                     conversion.dSeconds, nMessages / conversion.dSeconds,
                     nCsvBytes / dMB / conversion.dSeconds, conversion.dCpuSeconds,
                     conversion.nPeakKiB / 1024.0, read.dSeconds, copy.dSeconds,
                     copy.nPeakKiB / 1024.0, copy.dSeconds / conversion.dSeconds,
-                    StolenText(conversion).c_str());
+                    StolenText(conversion).c_str(), speedUp);
                 std::fflush(stdout);
                 if (!bKeep && strCsv != strFirstCsv) {
                     std::filesystem::remove(strCsv);
