@@ -28,6 +28,11 @@ fi
 build_dir=${OSTRELL_FUZZ_DIR:-build-fuzz}
 out_dir=${OSTRELL_FUZZ_OUT:-$build_dir/findings}
 work_dir=${OSTRELL_FUZZ_WORK:-$build_dir/corpus}
+# The log's path as printed: a folder given relative to the checkout is shown from its root.
+shown_out_dir=$out_dir
+if [[ $shown_out_dir != /* ]]; then
+    shown_out_dir=$root/$shown_out_dir
+fi
 
 for target in "${targets[@]}"; do
     if [[ ! -d "fuzz/corpus/$target" ]]; then
@@ -81,7 +86,7 @@ for i in "${!targets[@]}"; do
         status=1
     fi
     printf '%-16s %10s runs  %d finding(s)  log: %s\n' "$target" "${runs:-?}" "$findings" \
-        "$root/$out_dir/$target/fuzz.log"
+        "$shown_out_dir/$target/fuzz.log"
 done
 if [[ $status -ne 0 ]]; then
     echo "Findings are in $out_dir/<target>/; replay one with $build_dir/fuzz/fuzz_<target> FILE"
