@@ -343,6 +343,9 @@ class CConversionJob {
     // one as their event) and returns true; false, with nothing done, for any other message.
     bool AddPlainRowEvent(const CLogMessage& message, MessageKind nKind,
                           const CMessageParams& located, CPlacementEvents& events);
+    // A plain row's reference: its raw value and, in its first field, its text.
+    [[gnu::always_inline]] inline void SetPlainRowReference(CPlainRow& row,
+                                                            std::uint32_t nReference) const;
     // The row before a plain row is finished, and the next plain row becomes current.
     void MakePlainRowCurrent();
     // A current plain row has its cells filled and becomes the current row.

@@ -64,6 +64,12 @@ void CConversionJob::ThrowIfRowsFull() const {
     }
 }
 
+inline void CConversionJob::SetPlainRowReference(CPlainRow& row, std::uint32_t nReference) const {
+    row.SetReference(nReference, [this, nReference](char* pText) {
+        return FormatReferenceText(nReference, pText);
+    });
+}
+
 void CConversionJob::ApplyPlacements(const CPlacementEvents& events) {
     ApplyPlacements(events, 0, events.GetByteCount());
 }
@@ -81,9 +87,7 @@ void CConversionJob::ApplyPlacements(const CPlacementEvents& events, std::size_t
             CPlainRow& row = m_work.m_plainRows.GetNext();
             reader.ReadPlainRow(row);
             m_work.m_plainFields.SetCells(nParam, row);
-            row.SetReference(row.nReference, [this, &row](char* pText) {
-                return FormatReferenceText(row.nReference, pText);
-            });
+            SetPlainRowReference(row, row.nReference);
             MakePlainRowCurrent();
             if (row.nPlan == CPlainRow::kUnplanned && row.nFields > 2) {
                 FollowValueCount(row.nFields - 1, static_cast<int>(nParam));
@@ -119,9 +123,7 @@ bool CConversionJob::PlacePlainRow(const CLogMessage& message, MessageKind nKind
                                    row)) {
         return false;
     }
-    row.SetReference(GetReferenceValue(message, nKind), [this, &row](char* pText) {
-        return FormatReferenceText(row.nReference, pText);
-    });
+    SetPlainRowReference(row, GetReferenceValue(message, nKind));
     MakePlainRowCurrent();
     return true;
 }
@@ -156,9 +158,7 @@ bool CConversionJob::PlaceFunctionRow(const CLogMessage& message, MessageKind nK
         return true;
     }
     row.EndFunctionValues(static_cast<std::uint32_t>(called.nValues));
-    row.SetReference(nReference, [this, nReference](char* pText) {
-        return FormatReferenceText(nReference, pText);
-    });
+    SetPlainRowReference(row, nReference);
     MakePlainRowCurrent();
     if (called.nValues > 1) {
         FollowValueCount(called.nValues, static_cast<int>(called.nParam));

@@ -58,9 +58,10 @@ class CPlacementEvents {
         ++m_nEvents;
     }
     // An event that is a plain row, which starts a row: the row's plan (kUnplanned for a row
-    // of the values of the function of parameter nParam), its raw reference value and the
-    // texts of its fields after the reference; their cells and the reference's text are the
-    // placement's to add (CPlainFields::SetCells, CPlainRow::SetReference).
+    // of the values of the function of parameter nParam; a planned row's nParam is not read),
+    // its raw reference value and the texts of its fields after the reference; their cells
+    // and the reference's text are the placement's to add (CPlainFields::SetCells,
+    // CPlainRow::SetReference).
     void AddPlainRow(std::uint32_t nParam, const CPlainRow& row) {
         char* const pStart = m_bytes.Room(20 + (row.nFields - 1) * (2 + kShortCopyBytes));
         char* p = PutUInt32(pStart, nParam);
