@@ -14,6 +14,57 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
+// The three helpers below are inlined whole into FormatDecimal.
+// A number below 10 000 in one to four digits at pOut; returns how many.
+inline std::size_t WriteUpToFourDigits(std::uint32_t nValue, char* pOut) {
+    if (nValue < 100) {
+        if (nValue < 10) {
+            pOut[0] = static_cast<char>('0' + nValue);
+            return 1;
+        }
+        std::memcpy(pOut, kDigitPairs + 2 * nValue, 2);
+        return 2;
+    }
+    const std::uint32_t nHigh = nValue / 100;
+    const std::uint32_t nLow = nValue - nHigh * 100;
+    if (nHigh < 10) {
+        pOut[0] = static_cast<char>('0' + nHigh);
+        std::memcpy(pOut + 1, kDigitPairs + 2 * nLow, 2);
+        return 3;
+    }
+    std::memcpy(pOut, kDigitPairs + 2 * nHigh, 2);
+    std::memcpy(pOut + 2, kDigitPairs + 2 * nLow, 2);
+    return 4;
+}
+
+// A number below 10 000 in exactly four digits at pOut.
+inline void WriteFourDigits(std::uint32_t nValue, char* pOut) {
+    const std::uint32_t nHigh = nValue / 100;
+    std::memcpy(pOut, kDigitPairs + 2 * nHigh, 2);
+    std::memcpy(pOut + 2, kDigitPairs + 2 * (nValue - nHigh * 100), 2);
+}
+
+// A number of 32 bits in decimal at pOut (room for ten digits); returns how many. Only the
+// first division is of the whole number: the groups of four digits split independently.
+inline std::size_t WriteDecimal32(std::uint32_t nValue, char* pOut) {
+    if (nValue < 10000) {
+        return WriteUpToFourDigits(nValue, pOut);
+    }
+    if (nValue < 100000000) {
+        const std::uint32_t nHigh = nValue / 10000;
+        const std::size_t n = WriteUpToFourDigits(nHigh, pOut);
+        WriteFourDigits(nValue - nHigh * 10000, pOut + n);
+        return n + 4;
+    }
+    const std::uint32_t nHigh = nValue / 100000000;  // 1 to 42
+    const std::uint32_t nLow = nValue - nHigh * 100000000;
+    const std::size_t n = WriteUpToFourDigits(nHigh, pOut);
+    const std::uint32_t nMiddle = nLow / 10000;
+    WriteFourDigits(nMiddle, pOut + n);
+    WriteFourDigits(nLow - nMiddle * 10000, pOut + n + 4);
+    return n + 8;
+}
+
 // The number of decimal digits of nValue, with no loop: the bit length times log10(2) is
 // the count or one less.
 unsigned CountDigits(std::uint64_t nValue) {
@@ -120,7 +171,7 @@ constexpr std::array<std::array<char, 4>, 1000> kThreeDigitsAndPoint = [] {
 
 std::size_t FormatDecimal(std::uint64_t nValue, char* pOut) {
     // Most values fit 32 bits.
-    return nValue <= 0xFFFFFFFFu ? WriteDecimal(static_cast<std::uint32_t>(nValue), 1, pOut)
+    return nValue <= 0xFFFFFFFFu ? WriteDecimal32(static_cast<std::uint32_t>(nValue), pOut)
                                  : WriteDecimal(nValue, 1, pOut);
 }
 
