@@ -127,31 +127,52 @@ constexpr std::array<std::array<char, 4>, 1000> kThreeDigitsAndPoint = [] {
     return texts;
 }();
 
-// minutes:seconds.milliseconds.microseconds[.tenths] from a time in tenths of a microsecond
-// (bTenths) or in microseconds.
-// Inlined where it is used, so that each clock format gets its own, with bTenths known.
-[[gnu::always_inline]] inline std::size_t WriteClockText(std::uint64_t nTime, bool bTenths,
-                                                         char* pOut) {
-    const std::uint64_t nPerSecond = bTenths ? 10000000 : 1000000;
+// The text "minutes:seconds." of the second a clock's last time on this thread lay in, and
+// where that second starts: a log's times come in order and most lie in the same second as
+// the one before, which then needs no division of the whole time. It starts as the first
+// second, whose text it holds.
+struct CClockSecond {
+    std::uint64_t nStart = 0;
+    std::uint32_t nTextLength = 6;
+    char text[16] = {'0', '0', ':', '0', '0', '.'};
+};
+// One for each clock format, so that a thread converting with several formats keeps each.
+constinit thread_local CClockSecond t_fastSecond;
+constinit thread_local CClockSecond t_slowSecond;
+constinit thread_local CClockSecond t_marroqSecond;
+
+// Makes second the one nTime lies in (nPerSecond units a second) and returns how far into
+// it nTime is.
+std::uint64_t EnterSecond(std::uint64_t nTime, std::uint64_t nPerSecond, CClockSecond& second) {
     const std::uint64_t nSeconds = nTime / nPerSecond;
-    // What is left of the second fits 32 bits.
-    const std::uint32_t nFraction = static_cast<std::uint32_t>(nTime - nSeconds * nPerSecond);
     const std::uint64_t nMinutes = nSeconds / 60;
     const std::uint32_t nSecond = static_cast<std::uint32_t>(nSeconds - nMinutes * 60);
-
-    char* p = pOut;
+    char* p = second.text;
     if (nMinutes < 100) {
         std::memcpy(p, kDigitPairs + 2 * nMinutes, 2);
         p += 2;
     } else {
-        p += WriteDecimal(nMinutes, 2, p);
+        p += WriteDecimal(nMinutes, 2, p);  // at most 2184 minutes: the text stays in 16 bytes
     }
     *p++ = ':';
     std::memcpy(p, kDigitPairs + 2 * nSecond, 2);
     p[2] = '.';
     p += 3;
-    // The milliseconds and the microseconds, each with the point after it (without tenths the
-    // last point lies past the text).
+    second.nTextLength = static_cast<std::uint32_t>(p - second.text);
+    second.nStart = nSeconds * nPerSecond;
+    return nTime - second.nStart;
+}
+
+// The second's text, then milliseconds.microseconds[.tenths] of nIntoSecond, a time into the
+// second in tenths of a microsecond (bTenths) or in microseconds; pOut has room for 32 bytes.
+[[gnu::always_inline]] inline std::size_t WriteTimeInSecond(std::uint64_t nIntoSecond, bool bTenths,
+                                                            const CClockSecond& second,
+                                                            char* pOut) {
+    std::memcpy(pOut, second.text, sizeof second.text);
+    char* p = pOut + second.nTextLength;
+    // What is left of the second fits 32 bits. The milliseconds and the microseconds, each
+    // with the point after it (without tenths the last point lies past the text).
+    const std::uint32_t nFraction = static_cast<std::uint32_t>(nIntoSecond);
     const std::uint32_t nPerMillisecond = bTenths ? 10000 : 1000;
     const std::uint32_t nMilliseconds = nFraction / nPerMillisecond;
     const std::uint32_t nRest = nFraction - nMilliseconds * nPerMillisecond;
@@ -165,6 +186,29 @@ constexpr std::array<std::array<char, 4>, 1000> kThreeDigitsAndPoint = [] {
         p += 7;
     }
     return static_cast<std::size_t>(p - pOut);
+}
+
+// WriteClockText for a time outside the second it keeps: out of line, so that the usual
+// case calls nothing and saves no registers.
+template <bool bTenths>
+[[gnu::noinline]] std::size_t WriteClockTextInNewSecond(std::uint64_t nTime, CClockSecond& second,
+                                                        char* pOut) {
+    const std::uint64_t nIntoSecond = EnterSecond(nTime, bTenths ? 10000000 : 1000000, second);
+    return WriteTimeInSecond(nIntoSecond, bTenths, second, pOut);
+}
+
+// minutes:seconds.milliseconds.microseconds[.tenths] from a time in tenths of a microsecond
+// (bTenths) or in microseconds; pOut has room for 32 bytes.
+// Inlined where it is used, so that each clock format gets its own, with bTenths known.
+template <bool bTenths>
+[[gnu::always_inline]] inline std::size_t WriteClockText(std::uint64_t nTime, CClockSecond& second,
+                                                         char* pOut) {
+    // Before the second's start the difference wraps and is as far off as past its end.
+    const std::uint64_t nIntoSecond = nTime - second.nStart;
+    if (nIntoSecond >= (bTenths ? 10000000u : 1000000u)) [[unlikely]] {
+        return WriteClockTextInNewSecond<bTenths>(nTime, second, pOut);
+    }
+    return WriteTimeInSecond(nIntoSecond, bTenths, second, pOut);
 }
 
 }  // namespace
@@ -195,11 +239,11 @@ std::size_t FormatTimeStampText(std::uint32_t nCount, std::int32_t nTimeFormat, 
     const std::uint64_t t = nCount;
     switch (nTimeFormat) {
         case 0:  // TS_TESSALY_FAST: 3,250,000 counts per second, shown to a tenth of a us
-            return WriteClockText(t * 10000000 / 3250000, true, pOut);
+            return WriteClockText<true>(t * 10000000 / 3250000, t_fastSecond, pOut);
         case 1:  // TS_TESSALY_SLOW: 32,768 counts per second, shown to the microsecond
-            return WriteClockText((t * 1000000) >> 15, false, pOut);
+            return WriteClockText<false>((t * 1000000) >> 15, t_slowSecond, pOut);
         case 2:  // TS_MARROQ: 3,686 counts per millisecond, rounded to the nearest tenth
-            return WriteClockText((t * 10000 + 1843) / 3686, true, pOut);
+            return WriteClockText<true>((t * 10000 + 1843) / 3686, t_marroqSecond, pOut);
         default:  // TS_TICKS and unknown formats: the raw count
             return WriteDecimal(t, 1, pOut);
     }

@@ -1,7 +1,7 @@
 // The texts of the reference column: message indexes and tick counts in decimal, SFN
 // counters as four hexadecimal digits, and UE time stamps in the four clock formats.
-// Each writes into a caller's buffer of kReferenceTextSize bytes (no allocation; a byte or
-// two after the text may be written too) and returns the text's length.
+// Each writes into a caller's buffer of kReferenceTextSize bytes (no allocation; a few bytes
+// after the text may be written too) and returns the text's length.
 #pragma once
 
 #include <cstddef>

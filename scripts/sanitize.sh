@@ -24,7 +24,7 @@ what=${1:-all}
 jobs=${JOBS:-$(nproc)}
 asan_dir=${OSTRELL_ASAN_DIR:-build-asan}
 tsan_dir=${OSTRELL_TSAN_DIR:-build-tsan}
-tsan_tests=${OSTRELL_TSAN_TESTS:-'^(OrderedWorkQueue|OrderedParallelStage|OrderedWorkQueueThreadLimit|ThreadBudget|ChunkStage|FunctionTurn|JobControl|Pipeline|TextRows|RowSpool|Extraction|LogRoundTrip|LogRecordRuns|LogSeek|LogBadRecord|SummaryPage|ConvertTool|ConvertToolInterrupt|ConvertBatch|ConvertToolFaults|TextOutputFile)\.|^Cases/ConvertToolBadInput\.|^ostrell_gui_(conversion|window|viewer)_tests$'}
+tsan_tests=${OSTRELL_TSAN_TESTS:-'^(OrderedWorkQueue|OrderedParallelStage|OrderedWorkQueueThreadLimit|ThreadBudget|ChunkStage|FunctionTurn|JobControl|Pipeline|TextRows|RowSpool|Extraction|LogRoundTrip|LogRecordRuns|LogSeek|LogBadRecord|SummaryPage|ConvertTool|ConvertToolInterrupt|ConvertBatch|ConvertToolFaults|TextOutputFile|ReferenceText)\.|^Cases/ConvertToolBadInput\.|^ostrell_gui_(conversion|window|viewer)_tests$'}
 
 case "$what" in
     asan | tsan | all) ;;

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/ReferenceKind.h"
@@ -108,6 +110,52 @@ TEST(ReferenceText, ClockTextsAreThoseOfTheirDefinition) {
         }
         EXPECT_EQ(nWrong, 0u) << "format " << nFormat;
     }
+}
+
+// A clock text keeps nothing of the texts written before it: counts that go back, jump by
+// minutes, switch formats from one to the next, or come from another thread at the same time
+// give the texts of their definition.
+TEST(ReferenceText, ClockTextsDoNotDependOnTheOnesBefore) {
+    const std::int32_t kFormats[] = {TS_TESSALY_FAST, TS_TESSALY_SLOW, TS_MARROQ};
+    // Within a second, to the next one and back, to its last count and its first, far ahead
+    // and back to the start.
+    const std::uint32_t kCounts[] = {
+        3250000,     3250001,   6499999, 6500000, 3249999,    3250000, 0,         4294967295u,
+        4294967294u, 1,         32767,   32768,   65535,      65536,   3686000,   3685999,
+        195000000,   194999999, 1966080, 1966079, 2000000000, 5,       2000000000};
+    for (std::int32_t nFormat : kFormats) {
+        for (std::uint32_t nCount : kCounts) {
+            EXPECT_EQ(TimeText(nCount, nFormat), ClockTextByDefinition(nCount, nFormat))
+                << "format " << nFormat << ", count " << nCount;
+        }
+    }
+    for (std::uint32_t nCount : kCounts) {
+        for (std::int32_t nFormat : kFormats) {
+            EXPECT_EQ(TimeText(nCount, nFormat), ClockTextByDefinition(nCount, nFormat))
+                << "format " << nFormat << ", count " << nCount << ", formats interleaved";
+        }
+    }
+    // Two threads walk the same counts in opposite directions at once.
+    std::vector<std::uint32_t> counts;
+    for (std::uint32_t n = 0; n < 400000; ++n) {
+        counts.push_back(n * 977);
+    }
+    std::size_t nWrong[2] = {0, 0};
+    auto walk = [&counts](bool bBackwards, std::size_t& nWrongTexts) {
+        for (std::size_t i = 0; i < counts.size(); ++i) {
+            const std::uint32_t nCount = counts[bBackwards ? counts.size() - 1 - i : i];
+            if (TimeText(nCount, TS_TESSALY_FAST) !=
+                ClockTextByDefinition(nCount, TS_TESSALY_FAST)) {
+                ++nWrongTexts;
+            }
+        }
+    };
+    std::thread forwards(walk, false, std::ref(nWrong[0]));
+    std::thread backwards(walk, true, std::ref(nWrong[1]));
+    forwards.join();
+    backwards.join();
+    EXPECT_EQ(nWrong[0], 0u);
+    EXPECT_EQ(nWrong[1], 0u);
 }
 
 TEST(ReferenceText, SfnCounterIsFourLowerCaseHexDigits) {
