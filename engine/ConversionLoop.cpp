@@ -481,15 +481,18 @@ void CConversionJob::RunConversion() {
                     CConversionJob& job;
                     ~CEndPlainRow() { job.EndPlainRow(); }
                 } endPlainRow{*this};
-                if (convertBuffered(
-                        [] { return true; },
-                        [&](MessageKind nKind, CMessageParams& located) {
-                            if (!(bPlainRows && (PlacePlainRow(message, nKind, located) ||
-                                                 PlaceFunctionRow(message, nKind, located)))) {
-                                EndPlainRow();
-                                ExtractAndPlaceMessage(message, nKind, located);
-                            }
-                        })) {
+                auto placeInLoop = [&](MessageKind nKind, CMessageParams& located) {
+                    // A message with a plan has no function's values.
+                    const bool bPlaced =
+                        bPlainRows && (located.pCandidates->GetPlainRowPlan() >= 0
+                                           ? PlacePlainRow(message, nKind, located)
+                                           : PlaceFunctionRow(message, nKind, located));
+                    if (!bPlaced) {
+                        EndPlainRow();
+                        ExtractAndPlaceMessage(message, nKind, located);
+                    }
+                };
+                if (convertBuffered([] { return true; }, placeInLoop)) {
                     continue;
                 }
             } else if (bExtractInLoop) {
