@@ -48,12 +48,19 @@ constexpr std::size_t kCsvFieldTextSlack = 16;
             _mm_or_si128(_mm_cmpeq_epi8(block, quotes), _mm_cmpeq_epi8(block, lineFeeds)),
             _mm_cmpeq_epi8(block, zeros))));
     };
-    // Most texts are short: one block, and nothing to change in it.
+    // Most texts are short: one block, and nothing to change in it, or nothing before the
+    // zero byte that ends it.
     if (nLength <= 16 && nReadable >= 16) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pText));
-        if ((changesIn(block) & ((1u << nLength) - 1)) == 0) {
+        const unsigned nChanges = changesIn(block) & ((1u << nLength) - 1);
+        if (nChanges == 0) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(pOut), block);
             return pOut + nLength;
+        }
+        const unsigned nFirst = static_cast<unsigned>(__builtin_ctz(nChanges));
+        if (pText[nFirst] == '\0') {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pOut), block);
+            return pOut + nFirst;
         }
         return PutCsvFieldText(pOut, pText, nLength);
     }

@@ -65,6 +65,21 @@ std::vector<std::string> Texts() {
                 }
             }
         }
+        // A quote or a line feed before the zero byte that ends the text, and after it.
+        for (char cChanged : {'"', '\n'}) {
+            for (std::size_t nZeroAt : {std::size_t{1}, std::size_t{9}, std::size_t{15}}) {
+                if (nZeroAt + 1 < nLength) {
+                    std::string strBefore = strPlain;
+                    strBefore[nZeroAt - 1] = cChanged;
+                    strBefore[nZeroAt] = '\0';
+                    texts.push_back(strBefore);
+                    std::string strAfter = strPlain;
+                    strAfter[nZeroAt] = '\0';
+                    strAfter[nZeroAt + 1] = cChanged;
+                    texts.push_back(strAfter);
+                }
+            }
+        }
     }
     return texts;
 }
