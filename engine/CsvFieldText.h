@@ -3,6 +3,7 @@
 // zero byte.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 
 #if defined(__SSE2__)
@@ -57,7 +58,7 @@ constexpr std::size_t kCsvFieldTextSlack = 16;
             _mm_storeu_si128(reinterpret_cast<__m128i*>(pOut), block);
             return pOut + nLength;
         }
-        const unsigned nFirst = static_cast<unsigned>(__builtin_ctz(nChanges));
+        const unsigned nFirst = static_cast<unsigned>(std::countr_zero(nChanges));
         if (pText[nFirst] == '\0') {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(pOut), block);
             return pOut + nFirst;

@@ -189,7 +189,7 @@ std::uint64_t EnterSecond(std::uint64_t nTime, std::uint64_t nPerSecond, CClockS
 }
 
 // WriteClockText for a time outside the second it keeps: out of line, so that the usual
-// case calls nothing and saves no registers.
+// case stays short.
 template <bool bTenths>
 [[gnu::noinline]] std::size_t WriteClockTextInNewSecond(std::uint64_t nTime, CClockSecond& second,
                                                         char* pOut) {
