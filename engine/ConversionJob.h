@@ -275,8 +275,6 @@ class CConversionJob {
 
     // ---- Reference values (the worker) ----
 
-    // The text of a raw time stamp in m_nTimeFormat; returns its length.
-    std::size_t FormatTimeStamp(std::uint32_t nCount, char* pOut) const;
     // The message's raw reference value, and the reference cell's text of such a value
     // (into kReferenceTextSize bytes; returns its length).
     std::uint32_t GetReferenceValue(const CLogMessage& message, MessageKind nKind) const {

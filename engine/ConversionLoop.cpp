@@ -46,10 +46,6 @@ bool CConversionJob::PassesSetLimits(const CLogMessage& message, MessageKind nKi
     return true;
 }
 
-std::size_t CConversionJob::FormatTimeStamp(std::uint32_t nCount, char* pOut) const {
-    return FormatTimeStampText(nCount, m_nTimeFormat, pOut);
-}
-
 std::size_t CConversionJob::FormatReferenceText(std::uint32_t nValue, char* pText) const {
     return FormatReferenceValueText(nValue, m_nReferenceKind, m_nTimeFormat, pText);
 }
