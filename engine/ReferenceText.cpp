@@ -245,6 +245,6 @@ std::size_t FormatTimeStampText(std::uint32_t nCount, std::int32_t nTimeFormat, 
         case 2:  // TS_MARROQ: 3,686 counts per millisecond, rounded to the nearest tenth
             return WriteClockText<true>((t * 10000 + 1843) / 3686, t_marroqSecond, pOut);
         default:  // TS_TICKS and unknown formats: the raw count
-            return WriteDecimal(t, 1, pOut);
+            return FormatDecimal(nCount, pOut);
     }
 }
