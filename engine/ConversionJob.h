@@ -342,8 +342,12 @@ class CConversionJob {
     bool AddPlainRowEvent(const CLogMessage& message, MessageKind nKind,
                           const CMessageParams& located, CPlacementEvents& events);
     // A plain row's reference: its raw value and, in its first field, its text.
-    [[gnu::always_inline]] inline void SetPlainRowReference(CPlainRow& row,
-                                                            std::uint32_t nReference) const;
+    [[gnu::always_inline]] void SetPlainRowReference(CPlainRow& row,
+                                                     std::uint32_t nReference) const {
+        row.SetReference(nReference, [this, nReference](char* pText) {
+            return FormatReferenceText(nReference, pText);
+        });
+    }
     // The row before a plain row is finished, and the next plain row becomes current.
     void MakePlainRowCurrent();
     // A current plain row has its cells filled and becomes the current row.

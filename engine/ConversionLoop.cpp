@@ -60,12 +60,6 @@ void CConversionJob::ThrowIfRowsFull() const {
     }
 }
 
-inline void CConversionJob::SetPlainRowReference(CPlainRow& row, std::uint32_t nReference) const {
-    row.SetReference(nReference, [this, nReference](char* pText) {
-        return FormatReferenceText(nReference, pText);
-    });
-}
-
 void CConversionJob::ApplyPlacements(const CPlacementEvents& events) {
     ApplyPlacements(events, 0, events.GetByteCount());
 }

@@ -125,11 +125,8 @@ bool CConversionJob::TakePlainRangeRow(CRangeItem& item, std::size_t nMessage, C
     CValueList& values = item.values;
     const CParamCandidates& candidates = *located.pCandidates;
     CPlainRow& row = placer.GetNextPlainRow();
-    auto formatReference = [this, &located](char* pText) {
-        return FormatReferenceText(located.nReference, pText);
-    };
     if (m_work.m_plainFields.Take(candidates, located.pPayload, located.nPayloadLength, row)) {
-        row.SetReference(located.nReference, formatReference);
+        SetPlainRowReference(row, located.nReference);
         placer.TakePlainRow();
         return true;
     }
@@ -149,11 +146,11 @@ bool CConversionJob::TakePlainRangeRow(CRangeItem& item, std::size_t nMessage, C
     if (!placer.HoldsValues(nParam, values.GetCount()) ||
         !m_work.m_plainFields.TakeValues(nParam, values, row)) {
         char text[kReferenceTextSize];
-        placer.Take(nParam, true, located.nReference, std::string_view(text, formatReference(text)),
-                    values);
+        placer.Take(nParam, true, located.nReference,
+                    std::string_view(text, FormatReferenceText(located.nReference, text)), values);
         return true;
     }
-    row.SetReference(located.nReference, formatReference);
+    SetPlainRowReference(row, located.nReference);
     placer.TakePlainRow();
     return true;
 }
