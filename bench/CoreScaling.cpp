@@ -3,10 +3,11 @@
 // thread. Three kinds of work: arithmetic that keeps the core's units busy, a copy within the
 // core's own cache (256 KiB), and a copy through memory (64 MiB). No conversion can speed up
 // with its cores by more than this machine lets the same kind of work. Then one file written
-// by 1, 2, 4, ... threads, each its own share of it: whether the file system lets the writes
-// of a CSV go on side by side.
+// by 1, 2, 4, ... threads, each its own share of it, with pwrite and through a shared mapping:
+// whether the file system lets the writes of a CSV go on side by side.
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -94,28 +95,57 @@ double RunOnThreads(const std::vector<int>& cores, unsigned nThreads, F work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// How the threads put their shares of one file into it.
+enum FileWrite {
+    // pwrite, 1 MiB at a time.
+    FILE_WRITE_PWRITE,
+    // A copy into a shared mapping of the file, whose space is reserved first (fallocate):
+    // no system call per block, and no lock of the file's while the pages are filled.
+    FILE_WRITE_MAPPING,
+};
+
 // Writes nTotal bytes into a new file at strPath on nThreads threads pinned as above, thread
-// i writing the i-th share 1 MiB at a time; the wall time from the file's creation to its
-// close, or a negative time and the error's number in nError when a call fails. The file is
-// removed afterwards, outside the time.
+// i writing the i-th share; the wall time from the file's creation to its close, or a negative
+// time and the error's number in nError when a call fails. The file is removed afterwards,
+// outside the time.
 double WriteOneFile(const std::string& strPath, const std::vector<int>& cores, unsigned nThreads,
-                    std::uint64_t nTotal, int& nError) {
+                    std::uint64_t nTotal, FileWrite nHow, int& nError) {
     constexpr std::size_t kChunk = 1 << 20;
-    const std::vector<char> chunk(kChunk, 'x');
+    const std::uint64_t nShare = nTotal / nThreads;
+    // The mapping copies whole shares from a buffer of their size.
+    const std::vector<char> chunk(nHow == FILE_WRITE_MAPPING ? nShare : kChunk, 'x');
     std::error_code ignored;
     std::filesystem::remove(strPath, ignored);
     auto start = std::chrono::steady_clock::now();
-    const int nFd = ::open(strPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int nFd = ::open(strPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (nFd < 0) {
         nError = errno;
         return -1;
     }
+    char* pMapped = nullptr;
+    if (nHow == FILE_WRITE_MAPPING) {
+        const off_t nSize = static_cast<off_t>(nShare * nThreads);
+        nError = ::posix_fallocate(nFd, 0, nSize);
+        void* p = nError == 0 ? ::mmap(nullptr, static_cast<std::size_t>(nSize),
+                                       PROT_READ | PROT_WRITE, MAP_SHARED, nFd, 0)
+                              : MAP_FAILED;
+        if (p == MAP_FAILED) {
+            nError = nError != 0 ? nError : errno;
+            ::close(nFd);
+            std::filesystem::remove(strPath, ignored);
+            return -1;
+        }
+        pMapped = static_cast<char*>(p);
+    }
     std::vector<std::thread> threads;
     std::vector<int> errors(nThreads, 0);
-    const std::uint64_t nShare = nTotal / nThreads;
     for (unsigned i = 0; i < nThreads; ++i) {
         threads.emplace_back([&, i] {
             PinToCore(cores[i]);
+            if (pMapped) {
+                std::memcpy(pMapped + i * nShare, chunk.data(), nShare);
+                return;
+            }
             for (std::uint64_t nDone = 0; nDone < nShare;) {
                 const std::size_t n =
                     static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, nShare - nDone));
@@ -132,7 +162,10 @@ double WriteOneFile(const std::string& strPath, const std::vector<int>& cores, u
     for (std::thread& thread : threads) {
         thread.join();
     }
-    nError = ::close(nFd) == 0 ? 0 : errno;
+    if (pMapped && ::munmap(pMapped, nShare * nThreads) != 0) {
+        nError = errno;
+    }
+    nError = ::close(nFd) == 0 ? nError : errno;
     const double dSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::filesystem::remove(strPath, ignored);
@@ -202,27 +235,35 @@ int main(int argc, char** argv) {
     constexpr std::uint64_t kFileBytes = 256ull << 20;
     const std::string strFile = strFileFolder + "/ostrell-core-scaling-" +
                                 std::to_string(static_cast<long>(::getpid())) + ".bin";
-    std::printf("\n| writing one file of 256 MiB | threads | wall s | speed-up |\n");
-    std::printf("|---|---:|---:|---:|\n");
+    std::printf("\n| writing one file of 256 MiB | how | threads | wall s | speed-up |\n");
+    std::printf("|---|---|---:|---:|---:|\n");
+    const struct {
+        const char* pszName;
+        FileWrite nHow;
+    } ways[] = {{"pwrite", FILE_WRITE_PWRITE}, {"shared mapping", FILE_WRITE_MAPPING}};
+    // Both against one thread's pwrite.
     double dAlone = 0;
-    for (unsigned nThreads : counts) {
-        double dBest = 0;
-        for (int i = 0; i < nRepeat; ++i) {
-            int nError = 0;
-            const double d = WriteOneFile(strFile, cores, nThreads, kFileBytes, nError);
-            if (d < 0) {
-                std::fprintf(stderr, "ostrell-core-scaling: cannot write %s: %s\n", strFile.c_str(),
-                             std::strerror(nError));
-                return 1;
+    for (const auto& way : ways) {
+        for (unsigned nThreads : counts) {
+            double dBest = 0;
+            for (int i = 0; i < nRepeat; ++i) {
+                int nError = 0;
+                const double d =
+                    WriteOneFile(strFile, cores, nThreads, kFileBytes, way.nHow, nError);
+                if (d < 0) {
+                    std::fprintf(stderr, "ostrell-core-scaling: cannot write %s: %s\n",
+                                 strFile.c_str(), std::strerror(nError));
+                    return 1;
+                }
+                dBest = i == 0 ? d : std::min(dBest, d);
             }
-            dBest = i == 0 ? d : std::min(dBest, d);
+            if (nThreads == 1 && way.nHow == FILE_WRITE_PWRITE) {
+                dAlone = dBest;
+            }
+            std::printf("| %s | %s | %u | %.3f | %.2f |\n", strFileFolder.c_str(), way.pszName,
+                        nThreads, dBest, dAlone / dBest);
+            std::fflush(stdout);
         }
-        if (nThreads == 1) {
-            dAlone = dBest;
-        }
-        std::printf("| %s | %u | %.3f | %.2f |\n", strFileFolder.c_str(), nThreads, dBest,
-                    dAlone / dBest);
-        std::fflush(stdout);
     }
     return g_nSink == 42 ? 2 : 0;
 }
