@@ -50,6 +50,9 @@ elseif(OSTRELL_PGO)
             -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
             -DCMAKE_C_COMPILER=${CMAKE_C_COMPILER}
             -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}
+            # The same code as here, so that the counts fit it.
+            "-DCMAKE_C_FLAGS=${CMAKE_C_FLAGS}"
+            "-DCMAKE_CXX_FLAGS=${CMAKE_CXX_FLAGS}"
             -DOSTRELL_PGO=OFF
             -DOSTRELL_PROFILE_GENERATE=${OSTRELL_PROFILE_COUNTS}
             -DOSTRELL_BUILD_GUI=OFF
@@ -91,7 +94,10 @@ function(ostrell_optimise_with_profile)
                 -fprofile-partial-training
                 -fprofile-prefix-path=${CMAKE_BINARY_DIR}
                 # A source no training conversion reached has no counts.
-                -Wno-missing-profile)
+                -Wno-missing-profile
+                # Counts that do not fit a function (they always should) are told, and that
+                # function is compiled without them, rather than failing the build.
+                -Wno-error=coverage-mismatch)
             add_dependencies(${target} ostrell_profile)
             # Every object is compiled again with new counts.
             get_target_property(sources ${target} SOURCES)
