@@ -10,11 +10,13 @@
 # without counts (-fprofile-partial-training). The output of a conversion does not depend on
 # it: only how fast the same code runs.
 #
-# The counting build itself configures this project with OSTRELL_PROFILE_GENERATE set to the
-# folder its counts go to.
+# The counts of an object lie beside it (<object>.gcda): the counting build writes them
+# there, the training copies them to the same place below this build folder, where the
+# compiler looks for them. The counting build itself configures this project with
+# OSTRELL_PROFILE_GENERATE on.
 
-set(OSTRELL_PROFILE_GENERATE "" CACHE PATH
-    "Internal: build the conversion's libraries counting into this folder (the training build)")
+option(OSTRELL_PROFILE_GENERATE
+    "Internal: build the conversion's libraries counting (the training build of OSTRELL_PGO)" OFF)
 mark_as_advanced(OSTRELL_PROFILE_GENERATE)
 
 set(_ostrell_pgo_default OFF)
@@ -33,7 +35,6 @@ if(OSTRELL_PGO AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 endif()
 
 set(OSTRELL_PROFILE_DIR ${CMAKE_BINARY_DIR}/profile-training)
-set(OSTRELL_PROFILE_COUNTS ${OSTRELL_PROFILE_DIR}/counts)
 set(OSTRELL_PROFILE_STAMP ${OSTRELL_PROFILE_DIR}/counts.stamp)
 
 if(OSTRELL_PROFILE_GENERATE)
@@ -54,7 +55,7 @@ elseif(OSTRELL_PGO)
             "-DCMAKE_C_FLAGS=${CMAKE_C_FLAGS}"
             "-DCMAKE_CXX_FLAGS=${CMAKE_CXX_FLAGS}"
             -DOSTRELL_PGO=OFF
-            -DOSTRELL_PROFILE_GENERATE=${OSTRELL_PROFILE_COUNTS}
+            -DOSTRELL_PROFILE_GENERATE=ON
             -DOSTRELL_BUILD_GUI=OFF
             -DOSTRELL_BUILD_TESTS=OFF
             -DOSTRELL_BUILD_BENCH=OFF
@@ -67,9 +68,9 @@ elseif(OSTRELL_PGO)
         BUILD_BYPRODUCTS ${_ostrell_training_app}/ostrell-convert ${_ostrell_training_app}/ostrell-loggen)
     add_custom_command(
         OUTPUT ${OSTRELL_PROFILE_STAMP}
-        COMMAND ${CMAKE_COMMAND} -DOSTRELL_TRAINING_APP=${_ostrell_training_app}
-                -DOSTRELL_TRAINING_COUNTS=${OSTRELL_PROFILE_COUNTS}
+        COMMAND ${CMAKE_COMMAND} -DOSTRELL_TRAINING_BUILD=${_ostrell_training_build}
                 -DOSTRELL_TRAINING_LOGS=${OSTRELL_PROFILE_DIR}/logs
+                -DOSTRELL_TRAINING_COUNTS_TO=${CMAKE_BINARY_DIR}
                 -P ${CMAKE_SOURCE_DIR}/cmake/ProfileTraining.cmake
         COMMAND ${CMAKE_COMMAND} -E touch ${OSTRELL_PROFILE_STAMP}
         DEPENDS ostrell_profile_build ${_ostrell_training_app}/ostrell-convert
@@ -80,19 +81,14 @@ elseif(OSTRELL_PGO)
 endif()
 
 # Builds the target's objects counting (in the training build) or with the training's counts.
-# The counts are named after the object's path below the build folder, the same in both.
 function(ostrell_optimise_with_profile)
     foreach(target IN LISTS ARGN)
         if(OSTRELL_PROFILE_GENERATE)
-            target_compile_options(${target} PRIVATE
-                -fprofile-generate=${OSTRELL_PROFILE_GENERATE}
-                -fprofile-update=prefer-atomic
-                -fprofile-prefix-path=${CMAKE_BINARY_DIR})
+            target_compile_options(${target} PRIVATE -fprofile-generate -fprofile-update=prefer-atomic)
         elseif(OSTRELL_PGO)
             target_compile_options(${target} PRIVATE
-                -fprofile-use=${OSTRELL_PROFILE_COUNTS}
+                -fprofile-use
                 -fprofile-partial-training
-                -fprofile-prefix-path=${CMAKE_BINARY_DIR}
                 # A source no training conversion reached has no counts.
                 -Wno-missing-profile
                 # Counts that do not fit a function (they always should) are told, and that

@@ -1,21 +1,27 @@
 # The training conversions of the profile-guided build (cmake/ProfileGuidedBuild.cmake), run
 # as a script:
-#   cmake -DOSTRELL_TRAINING_APP=<app folder of the counting build>
-#         -DOSTRELL_TRAINING_COUNTS=<the folder its counts go to>
-#         -DOSTRELL_TRAINING_LOGS=<a folder for the logs> -P ProfileTraining.cmake
+#   cmake -DOSTRELL_TRAINING_BUILD=<the counting build's folder>
+#         -DOSTRELL_TRAINING_LOGS=<a folder for the logs>
+#         -DOSTRELL_TRAINING_COUNTS_TO=<the build folder that compiles with the counts>
+#         -P ProfileTraining.cmake
 # Writes two logs with ostrell-loggen and converts them with the counting ostrell-convert in
 # the ways conversions usually go: every parameter of the sample catalogue and every other
 # one, each reference, the tidy dialect, a log small enough for one thread and one large enough
-# for the threaded paths. The counts are made anew; the logs are removed afterwards.
-foreach(var OSTRELL_TRAINING_APP OSTRELL_TRAINING_COUNTS OSTRELL_TRAINING_LOGS)
+# for the threaded paths. The counts, made anew beside the counting build's objects, are then
+# copied to the same places below the other build folder; the logs are removed.
+foreach(var OSTRELL_TRAINING_BUILD OSTRELL_TRAINING_LOGS OSTRELL_TRAINING_COUNTS_TO)
     if(NOT ${var})
         message(FATAL_ERROR "${var} is not set")
     endif()
 endforeach()
-set(app ${OSTRELL_TRAINING_APP})
+set(build ${OSTRELL_TRAINING_BUILD})
+set(app ${build}/app)
 set(logs ${OSTRELL_TRAINING_LOGS})
-set(counts ${OSTRELL_TRAINING_COUNTS})
-file(REMOVE_RECURSE ${counts} ${logs})
+file(GLOB_RECURSE old_counts ${build}/*.gcda)
+if(old_counts)
+    file(REMOVE ${old_counts})
+endif()
+file(REMOVE_RECURSE ${logs})
 file(MAKE_DIRECTORY ${logs})
 
 function(run)
@@ -67,8 +73,12 @@ foreach(params all_params every_other_param)
         ${logs}/large.qlg)
 endforeach()
 
-file(GLOB_RECURSE made ${counts}/*.gcda)
+file(GLOB_RECURSE made RELATIVE ${build} ${build}/*.gcda)
 if(NOT made)
-    message(FATAL_ERROR "the training conversions left no counts in ${counts}")
+    message(FATAL_ERROR "the training conversions left no counts in ${build}")
 endif()
+foreach(count IN LISTS made)
+    get_filename_component(folder ${OSTRELL_TRAINING_COUNTS_TO}/${count} DIRECTORY)
+    file(COPY ${build}/${count} DESTINATION ${folder})
+endforeach()
 file(REMOVE_RECURSE ${logs})
