@@ -99,8 +99,9 @@ double RunOnThreads(const std::vector<int>& cores, unsigned nThreads, F work) {
 enum FileWrite {
     // pwrite, 1 MiB at a time.
     FILE_WRITE_PWRITE,
-    // A copy into a shared mapping of the file, whose space is reserved first (fallocate):
-    // no system call per block, and no lock of the file's while the pages are filled.
+    // The same 1 MiB blocks copied into a shared mapping of the file, whose space is reserved
+    // first (fallocate): no system call per block, and no lock of the file's while the pages
+    // are filled.
     FILE_WRITE_MAPPING,
 };
 
@@ -112,8 +113,7 @@ double WriteOneFile(const std::string& strPath, const std::vector<int>& cores, u
                     std::uint64_t nTotal, FileWrite nHow, int& nError) {
     constexpr std::size_t kChunk = 1 << 20;
     const std::uint64_t nShare = nTotal / nThreads;
-    // The mapping copies whole shares from a buffer of their size.
-    const std::vector<char> chunk(nHow == FILE_WRITE_MAPPING ? nShare : kChunk, 'x');
+    const std::vector<char> chunk(kChunk, 'x');
     std::error_code ignored;
     std::filesystem::remove(strPath, ignored);
     auto start = std::chrono::steady_clock::now();
@@ -142,13 +142,14 @@ double WriteOneFile(const std::string& strPath, const std::vector<int>& cores, u
     for (unsigned i = 0; i < nThreads; ++i) {
         threads.emplace_back([&, i] {
             PinToCore(cores[i]);
-            if (pMapped) {
-                std::memcpy(pMapped + i * nShare, chunk.data(), nShare);
-                return;
-            }
             for (std::uint64_t nDone = 0; nDone < nShare;) {
                 const std::size_t n =
                     static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, nShare - nDone));
+                if (pMapped) {
+                    std::memcpy(pMapped + i * nShare + nDone, chunk.data(), n);
+                    nDone += n;
+                    continue;
+                }
                 const ssize_t nWritten =
                     ::pwrite(nFd, chunk.data(), n, static_cast<off_t>(i * nShare + nDone));
                 if (nWritten <= 0) {
